@@ -1,0 +1,26 @@
+// scriptel: compile and run Pascal scripts from the command line.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+  CLI::App app{"Compiles and runs Pascal scripts."};
+  app.require_subcommand(1);
+
+  std::string script;
+  std::vector<std::string> params;
+  CLI::App* run = app.add_subcommand("run", "Run a script; the parameters become its parameter text.");
+  run->add_option("file", script, "The script file (.pas)")->required();
+  run->add_option("params", params, "Parameter text handed to the script");
+
+  CLI11_PARSE(app, argc, argv);
+
+  if (run->parsed()) {
+    std::fprintf(stderr, "scriptel: running scripts arrives with the script runner; %s was not run\n",
+                 script.c_str());
+    return 1;
+  }
+  return 0;
+}
