@@ -1,12 +1,23 @@
 #include "platform/win32/process_signal.h"
 
-#include <csignal>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <utility>
 
 namespace win32 {
+
+namespace {
+
+// The system calls directly: this C library's <sys/pidfd.h> lacks the C++ linkage guards.
+int pidfdOpen(pid_t pid) noexcept { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0U)); }
+
+bool pidfdSendSignal(int fd, int signal) noexcept {
+  return ::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0U) == 0;
+}
+
+}  // namespace
 
 ProcessHandle::ProcessHandle(ProcessHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 
@@ -24,10 +35,10 @@ ProcessHandle::~ProcessHandle() {
 
 ProcessHandle ProcessHandle::open(pid_t pid) noexcept {
   if (pid <= 0) return ProcessHandle();
-  return ProcessHandle(::pidfd_open(pid, 0));
+  return ProcessHandle(pidfdOpen(pid));
 }
 
-bool ProcessHandle::kill() const noexcept { return valid() && ::pidfd_send_signal(fd_, SIGKILL, nullptr, 0) == 0; }
+bool ProcessHandle::kill() const noexcept { return valid() && pidfdSendSignal(fd_, SIGKILL); }
 
 bool killProcessById(pid_t pid) noexcept { return ProcessHandle::open(pid).kill(); }
 

@@ -1,4 +1,4 @@
-// Process handles as pidfds: open a process by id and terminate it without ever hitting a reused pid.
+// Process handles as pidfds: open a process by id and kill it without ever hitting a reused pid.
 #pragma once
 
 #include <sys/types.h>

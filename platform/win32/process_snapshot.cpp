@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <string_view>
 #include <system_error>
@@ -133,8 +133,8 @@ int64_t createTime(int64_t bootTime, uint64_t startTicks) {
   static const uint64_t ticksPerSecond = static_cast<uint64_t>(::sysconf(_SC_CLK_TCK));
   uint64_t seconds = startTicks / ticksPerSecond;
   uint64_t fraction = (startTicks % ticksPerSecond) * kFileTimeUnitsPerSecond / ticksPerSecond;
-  return kUnixEpochAsFileTime + (bootTime + static_cast<int64_t>(seconds)) * kFileTimeUnitsPerSecond +
-         static_cast<int64_t>(fraction);
+  int64_t unixSeconds = bootTime + static_cast<int64_t>(seconds);
+  return kUnixEpochAsFileTime + unixSeconds * kFileTimeUnitsPerSecond + static_cast<int64_t>(fraction);
 }
 
 std::string imageName(const fs::path& processDir, const ProcStat& stat) {

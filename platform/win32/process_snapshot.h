@@ -61,6 +61,7 @@ std::optional<std::vector<SystemProcessInformation>> querySystemProcessInformati
 
 // The CreateTime the snapshot would report for this pid now; empty when there is no such
 // process. Comparing it with a snapshot's value tells whether the pid still names that process.
-std::optional<int64_t> processCreateTime(pid_t pid, const std::filesystem::path& procRoot = "/proc");
+std::optional<int64_t> processCreateTime(pid_t pid,
+                                         const std::filesystem::path& procRoot = "/proc");
 
 }  // namespace win32
