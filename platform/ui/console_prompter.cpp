@@ -1,0 +1,101 @@
+#include "platform/ui/console_prompter.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <string>
+
+namespace ui {
+namespace {
+
+const char* answerWord(DialogResult answer) {
+  switch (answer) {
+    case IDOK: return "ok";
+    case IDCANCEL: return "cancel";
+    case IDABORT: return "abort";
+    case IDRETRY: return "retry";
+    case IDIGNORE: return "ignore";
+    case IDYES: return "yes";
+    case IDNO: return "no";
+  }
+  return "";
+}
+
+// 'y' agrees and 'n' refuses wherever that is unambiguous, so that "Continue execution?"
+// reads as a yes/no question; other buttons answer to their first letter.
+char answerKey(Buttons buttons, DialogResult answer) {
+  switch (answer) {
+    case IDOK: return 'y';
+    case IDCANCEL: {
+      std::span<const DialogResult> answers = buttonAnswers(buttons);
+      return std::find(answers.begin(), answers.end(), IDNO) == answers.end() ? 'n' : 'c';
+    }
+    default: return answerWord(answer)[0];
+  }
+}
+
+std::string question(Buttons buttons) {
+  std::string keys;
+  DialogResult fallback = negativeAnswer(buttons);
+  for (DialogResult answer : buttonAnswers(buttons)) {
+    if (!keys.empty()) keys += '/';
+    char key = answerKey(buttons, answer);
+    keys += answer == fallback ? static_cast<char>(std::toupper(key)) : key;
+  }
+  return "[" + keys + "] ";
+}
+
+std::string lowerTrimmed(const std::string& reply) {
+  size_t first = reply.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  size_t last = reply.find_last_not_of(" \t\r");
+  std::string result = reply.substr(first, last - first + 1);
+  for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return result;
+}
+
+// The answer a reply names, or none (0) when it names no button of the set.
+int32_t parseReply(Buttons buttons, const std::string& reply) {
+  std::string word = lowerTrimmed(reply);
+  if (word.empty()) return negativeAnswer(buttons);
+  for (DialogResult answer : buttonAnswers(buttons)) {
+    if (word == answerWord(answer) || (word.size() == 1 && word[0] == answerKey(buttons, answer))) {
+      return answer;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+ConsolePrompter::ConsolePrompter() : ConsolePrompter(std::cin, std::cerr, ::isatty(STDIN_FILENO) == 1) {}
+
+ConsolePrompter::ConsolePrompter(std::istream& in, std::ostream& out, bool interactive)
+    : in_(in), out_(out), interactive_(interactive) {}
+
+DialogResult ConsolePrompter::messageBox(const MessageBoxRequest& request) {
+  std::lock_guard lock(mutex_);
+  if (!request.caption.empty()) out_ << withUnixLineBreaks(request.caption) << '\n';
+  std::string text = withUnixLineBreaks(request.text);
+  bool asks = interactive_ && buttonAnswers(request.buttons).size() > 1;
+  if (!asks) {
+    out_ << text << '\n' << std::flush;
+    return negativeAnswer(request.buttons);
+  }
+  // The question goes on the text's last line: "Continue execution? [y/N] ".
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  out_ << text << ' ';
+  for (;;) {
+    out_ << question(request.buttons) << std::flush;
+    std::string reply;
+    if (!std::getline(in_, reply)) {
+      out_ << '\n' << std::flush;
+      return negativeAnswer(request.buttons);
+    }
+    if (int32_t answer = parseReply(request.buttons, reply)) return static_cast<DialogResult>(answer);
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,29 @@
+// Message boxes as text: the caption and text on the error stream, and, when the input is
+// a terminal, a question for boxes that offer a choice.
+#pragma once
+
+#include <iosfwd>
+#include <mutex>
+
+#include "platform/ui/prompter.h"
+
+namespace ui {
+
+class ConsolePrompter : public Prompter {
+ public:
+  // Standard input and standard error; interactive when standard input is a terminal.
+  ConsolePrompter();
+  // Explicit streams, for tests and for programs that talk through other channels.
+  ConsolePrompter(std::istream& in, std::ostream& out, bool interactive);
+
+  // Without an interactive input, or at its end, the answer is negativeAnswer().
+  DialogResult messageBox(const MessageBoxRequest& request) override;
+
+ private:
+  std::istream& in_;
+  std::ostream& out_;
+  bool interactive_;
+  std::mutex mutex_;  // one box at a time, so texts and questions do not interleave
+};
+
+}  // namespace ui

@@ -1,0 +1,92 @@
+// Message boxes: the call modelled on the Windows message box, and the process-wide choice
+// of which implementation (Qt, console, scripted) shows them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// The button sets, numbered as the Windows MB_* values so script-level flags map directly.
+enum class Buttons : uint32_t {
+  OK = 0,
+  OKCancel = 1,
+  AbortRetryIgnore = 2,
+  YesNoCancel = 3,
+  YesNo = 4,
+  RetryCancel = 5,
+};
+
+// The icons, numbered as the Windows MB_ICON* values.
+enum class Icon : uint32_t {
+  None = 0,
+  Error = 0x10,
+  Question = 0x20,
+  Warning = 0x30,
+  Information = 0x40,
+};
+
+// The answer: the button chosen, numbered as the Windows ID* values.
+enum DialogResult : int32_t {
+  IDOK = 1,
+  IDCANCEL = 2,
+  IDABORT = 3,
+  IDRETRY = 4,
+  IDIGNORE = 5,
+  IDYES = 6,
+  IDNO = 7,
+};
+
+struct MessageBoxRequest {
+  std::string text;     // UTF-8; lines may end in "\r\n" as on Windows
+  std::string caption;  // the window title
+  Buttons buttons = Buttons::OK;
+  Icon icon = Icon::None;
+};
+
+// The answers a button set offers, in the order its buttons appear (the first is the
+// default button, as on Windows).
+std::span<const DialogResult> buttonAnswers(Buttons buttons);
+// The answer given when the box is dismissed without a choice (Escape, no terminal):
+// Cancel where there is one, else No, Abort or OK.
+DialogResult negativeAnswer(Buttons buttons);
+// The text with every "\r\n" and lone "\r" turned into "\n", for displays that break lines so.
+std::string withUnixLineBreaks(std::string_view text);
+
+// One way of showing message boxes. Implementations are safe to call from any thread.
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+  // Shows the box and waits for the answer, which is always one of the box's buttons.
+  virtual DialogResult messageBox(const MessageBoxRequest& request) = 0;
+};
+
+// The implementation in use: the one set last, else (chosen once, on first use) Qt when a
+// display is usable and console otherwise.
+std::shared_ptr<Prompter> currentPrompter();
+// Makes `prompter` current and returns the one it replaces (null if none was chosen yet);
+// null goes back to the default choice.
+std::shared_ptr<Prompter> setCurrentPrompter(std::shared_ptr<Prompter> prompter);
+// The default choice, made afresh.
+std::shared_ptr<Prompter> makeDefaultPrompter();
+
+// Shows a box through the current implementation.
+DialogResult messageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon);
+
+// Makes a prompter current for one scope (a test, a command) and restores the previous one.
+class ScopedPrompter {
+ public:
+  explicit ScopedPrompter(std::shared_ptr<Prompter> prompter)
+      : previous_(setCurrentPrompter(std::move(prompter))) {}
+  ~ScopedPrompter() { setCurrentPrompter(std::move(previous_)); }
+  ScopedPrompter(const ScopedPrompter&) = delete;
+  ScopedPrompter& operator=(const ScopedPrompter&) = delete;
+
+ private:
+  std::shared_ptr<Prompter> previous_;
+};
+
+}  // namespace ui

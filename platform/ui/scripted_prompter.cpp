@@ -1,0 +1,38 @@
+#include "platform/ui/scripted_prompter.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace ui {
+
+void ScriptedPrompter::queueAnswer(DialogResult answer) {
+  std::lock_guard lock(mutex_);
+  answers_.push_back(answer);
+}
+
+DialogResult ScriptedPrompter::messageBox(const MessageBoxRequest& request) {
+  std::lock_guard lock(mutex_);
+  shown_.push_back(request);
+  if (answers_.empty()) return negativeAnswer(request.buttons);
+  DialogResult answer = answers_.front();
+  answers_.pop_front();
+  std::span<const DialogResult> offered = buttonAnswers(request.buttons);
+  if (std::find(offered.begin(), offered.end(), answer) == offered.end()) {
+    throw std::logic_error("scripted answer " + std::to_string(answer) + " is not a button of the box \"" +
+                           request.caption + "\"");
+  }
+  return answer;
+}
+
+std::vector<MessageBoxRequest> ScriptedPrompter::shown() const {
+  std::lock_guard lock(mutex_);
+  return shown_;
+}
+
+size_t ScriptedPrompter::pendingAnswers() const {
+  std::lock_guard lock(mutex_);
+  return answers_.size();
+}
+
+}  // namespace ui

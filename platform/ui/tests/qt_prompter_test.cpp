@@ -1,0 +1,120 @@
+#include "platform/ui/qt_prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace ui {
+namespace {
+
+// The application made on demand lives for the process; ending it before exit lets the
+// leak checker see Qt's caches freed.
+class ApplicationTeardown : public ::testing::Environment {
+ public:
+  void TearDown() override { delete QCoreApplication::instance(); }
+};
+const auto* const teardown = ::testing::AddGlobalTestEnvironment(new ApplicationTeardown);
+
+class QtPrompterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(ensureQtApplication(), nullptr); }
+};
+
+// Runs `act` on the first message box that becomes visible, from inside its event loop.
+void whenShown(std::function<void(QMessageBox&)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (!box || !box->isVisible()) continue;
+      timer->stop();
+      timer->deleteLater();
+      act(*box);
+      return;
+    }
+  });
+  timer->start();
+}
+
+TEST_F(QtPrompterTest, TheHeadlessTestPlatformIsNoDisplayForTheDefaultChoice) {
+  EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
+  EXPECT_FALSE(qtDisplayUsable());
+  EXPECT_EQ(ensureQtApplication(), ensureQtApplication());
+}
+
+TEST_F(QtPrompterTest, BuildsTheBoxWithIconTitlePlainTextAndButtons) {
+  struct Case {
+    Buttons buttons;
+    Icon icon;
+    QMessageBox::StandardButtons standard;
+    QMessageBox::StandardButton defaultButton;
+    QMessageBox::StandardButton escapeButton;
+    QMessageBox::Icon qtIcon;
+  };
+  const Case cases[] = {
+      {Buttons::OK, Icon::None, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::NoIcon},
+      {Buttons::OKCancel, Icon::Error, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,
+       QMessageBox::Cancel, QMessageBox::Critical},
+      {Buttons::AbortRetryIgnore, Icon::Warning, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+       QMessageBox::Abort, QMessageBox::Abort, QMessageBox::Warning},
+      {Buttons::YesNoCancel, Icon::Question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+       QMessageBox::Yes, QMessageBox::Cancel, QMessageBox::Question},
+      {Buttons::YesNo, Icon::Information, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, QMessageBox::No,
+       QMessageBox::Information},
+      {Buttons::RetryCancel, Icon::Error, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry,
+       QMessageBox::Cancel, QMessageBox::Critical},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.buttons));
+    std::unique_ptr<QMessageBox> box =
+        buildMessageBox({"<b>Деление на ноль</b>\r\n\r\nContinue execution?", "Ошибка приложения", c.buttons, c.icon});
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("Ошибка приложения"));
+    EXPECT_EQ(box->text(), QString::fromUtf8("<b>Деление на ноль</b>\n\nContinue execution?"));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->icon(), c.qtIcon);
+    EXPECT_EQ(box->standardButtons(), c.standard);
+    EXPECT_EQ(box->standardButton(box->defaultButton()), c.defaultButton);
+    EXPECT_EQ(box->standardButton(box->escapeButton()), c.escapeButton);
+    EXPECT_EQ(answerOf(*box, c.buttons), negativeAnswer(c.buttons));
+  }
+}
+
+TEST_F(QtPrompterTest, ShowsTheBoxModallyAndReturnsTheButtonChosen) {
+  struct Case {
+    const char* name;
+    Buttons buttons;
+    std::function<void(QMessageBox&)> act;
+    DialogResult expected;
+  };
+  auto click = [](QMessageBox::StandardButton which) {
+    return [which](QMessageBox& box) { box.button(which)->click(); };
+  };
+  auto escape = [](QMessageBox& box) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&box, &press);
+  };
+  const Case cases[] = {
+      {"ok continues", Buttons::OKCancel, click(QMessageBox::Ok), IDOK},
+      {"cancel aborts", Buttons::OKCancel, click(QMessageBox::Cancel), IDCANCEL},
+      {"escape cancels", Buttons::OKCancel, escape, IDCANCEL},
+      {"escape on yes/no says no", Buttons::YesNo, escape, IDNO},
+      {"ignore", Buttons::AbortRetryIgnore, click(QMessageBox::Ignore), IDIGNORE},
+      {"enter takes the first button", Buttons::YesNoCancel, [](QMessageBox& box) { box.defaultButton()->click(); },
+       IDYES},
+  };
+  QtPrompter prompter;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    whenShown(c.act);
+    EXPECT_EQ(prompter.messageBox({"text", "caption", c.buttons, Icon::Question}), c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,87 @@
+#include "script_host/unit_main.h"
+
+#include <sys/stat.h>
+
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "script_host/param_file.h"
+
+namespace script_host {
+namespace {
+
+std::mutex stateMutex;
+std::string currentFileName;
+TQzScripter* lastScripter = nullptr;
+ScriptFileRunner* scriptFileRunner = nullptr;
+
+// Trim as the run-time library does it: every character with a code from 0 to 32 goes.
+std::string_view trimmed(std::string_view text) {
+  auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// A file, as FileExists sees it: anything that exists but a directory.
+bool fileExists(const std::string& name) {
+  struct stat st {};
+  return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+ScriptFileRunner* currentRunner() {
+  std::lock_guard lock(stateMutex);
+  return scriptFileRunner;
+}
+
+}  // namespace
+
+void SetScriptFileRunner(ScriptFileRunner* runner) {
+  std::lock_guard lock(stateMutex);
+  scriptFileRunner = runner;
+}
+
+std::string CurrentFileName() {
+  std::lock_guard lock(stateMutex);
+  return currentFileName;
+}
+
+void SetCurrentFileName(std::string fileName) {
+  std::lock_guard lock(stateMutex);
+  currentFileName = std::move(fileName);
+}
+
+TQzScripter* LastScripter() {
+  std::lock_guard lock(stateMutex);
+  return lastScripter;
+}
+
+void SetLastScripter(TQzScripter* scripter) {
+  std::lock_guard lock(stateMutex);
+  lastScripter = scripter;
+}
+
+bool RunPas(const char* commandLine) noexcept {
+  try {
+    std::string_view line = trimmed(commandLine ? commandLine : "");
+    size_t space = line.find(' ');
+    // Without a temporary path there is no parameter file: the script runs without one.
+    std::optional<std::string> paramFile = paramFileName();
+    if (paramFile) deleteParamFile(*paramFile);
+    std::string fileName(space == std::string_view::npos ? line : trimmed(line.substr(0, space + 1)));
+    SetCurrentFileName(fileName);
+    // A file that cannot be written in full is not left behind; the script then runs as
+    // if it had no parameters.
+    if (space != std::string_view::npos && paramFile) writeParamFile(*paramFile, line.substr(space + 1));
+    if (!fileExists(fileName)) return false;
+    ScriptFileRunner* runner = currentRunner();
+    if (!runner) return false;
+    SetLastScripter(runner->RunScriptFile(fileName));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace script_host
