@@ -14,7 +14,7 @@ namespace win32 {
 namespace {
 
 std::filesystem::path sharedTempFallback() {
-  return std::filesystem::path("/tmp") / ("scriptel-" + std::to_string(::getuid()));
+  return std::filesystem::path("/tmp") / ("scriptel-" + std::to_string(::geteuid()));
 }
 
 const char* nonEmptyEnv(const char* name) {
@@ -28,7 +28,10 @@ const char* nonEmptyEnv(const char* name) {
 
 }  // namespace
 
-void ensurePrivateDirectory(const std::filesystem::path& dir) {
+void ensurePrivateDirectory(const std::filesystem::path& given) {
+  // A trailing separator would make lstat follow a symbolic link.
+  std::filesystem::path dir = given.lexically_normal();
+  if (!dir.has_filename() && dir.has_parent_path()) dir = dir.parent_path();
   std::error_code ec;
   if (dir.has_parent_path()) std::filesystem::create_directories(dir.parent_path(), ec);
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) raiseDirError(dir, std::strerror(errno));
