@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "apps/scriptel/dump_command.h"
+
 int main(int argc, char** argv) {
   CLI::App app{"Compiles and runs Pascal scripts."};
   app.require_subcommand(1);
@@ -15,7 +17,13 @@ int main(int argc, char** argv) {
   run->add_option("file", script, "The script file (.pas)")->required();
   run->add_option("params", params, "Parameter text handed to the script");
 
+  std::string dumpFile;
+  CLI::App* dump = app.add_subcommand("dump", "Compile a script and print its compiled image.");
+  dump->add_option("file", dumpFile, "The script file (.pas)")->required();
+
   CLI11_PARSE(app, argc, argv);
+
+  if (dump->parsed()) return scriptel::dumpScript(dumpFile);
 
   if (run->parsed()) {
     std::fprintf(stderr, "scriptel: running scripts arrives with the script runner; %s was not run\n",

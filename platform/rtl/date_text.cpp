@@ -1,9 +1,12 @@
 #include "platform/rtl/date_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <ctime>
 
+#include "platform/rtl/date_calendar.h"
+#include "platform/rtl/date_format.h"
 #include "platform/rtl/exceptions.h"
 
 namespace rtl {
@@ -11,7 +14,6 @@ namespace rtl {
 namespace {
 
 constexpr double kMsecsPerDay = 86400000.0;
-constexpr int kTwoDigitYearWindow = 50;
 // 0001-01-01 and the day after 9999-12-31.
 constexpr double kFirstDay = -693593;
 constexpr double kPastLastDay = 2958466;
@@ -40,20 +42,12 @@ void civilFromDays(int64_t z, int& year, int& month, int& day) {
 
 const int64_t kEpochDays = daysFromCivil(1899, 12, 30);
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-int daysInMonth(int y, int m) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : days[m - 1];
-}
-
 int currentYear() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   return local.tm_year + 1900;
 }
-
-std::string twoDigits(int v) { return {char('0' + v / 10 % 10), char('0' + v % 10)}; }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -62,17 +56,35 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   return true;
 }
 
-// Reads an unsigned number at pos; false when there is none.
-bool readNumber(std::string_view s, size_t& pos, int& value, size_t maxDigits = 9) {
-  size_t start = pos;
-  value = 0;
-  while (pos < s.size() && pos - start < maxDigits && std::isdigit(static_cast<unsigned char>(s[pos])))
-    value = value * 10 + (s[pos++] - '0');
-  return pos > start;
-}
-
 void skipBlanks(std::string_view s, size_t& pos) {
   while (pos < s.size() && s[pos] == ' ') ++pos;
+}
+
+// A number of at most four digits after optional blanks; its digit count in `digits`.
+bool scanNumber(std::string_view s, size_t& pos, int& value, size_t& digits) {
+  size_t p = pos;
+  skipBlanks(s, p);
+  const size_t start = p;
+  value = 0;
+  while (p < s.size() && p - start < 4 && std::isdigit(static_cast<unsigned char>(s[p]))) value = value * 10 + (s[p++] - '0');
+  digits = p - start;
+  if (digits == 0) return false;
+  pos = p;
+  return true;
+}
+
+bool scanChar(std::string_view s, size_t& pos, char c) {
+  size_t p = pos;
+  skipBlanks(s, p);
+  if (p >= s.size() || s[p] != c) return false;
+  pos = p + 1;
+  return true;
+}
+
+bool scanString(std::string_view s, size_t& pos, std::string_view text) {
+  if (text.empty() || !startsWithNoCase(s.substr(pos), text)) return false;
+  pos += text.size();
+  return true;
 }
 
 // The order of day, month and year in a date format, as letters ("dmy").
@@ -85,23 +97,24 @@ std::string dateOrder(std::string_view format) {
   return order.size() == 3 ? order : "dmy";
 }
 
+// Two or three numbers in the short date format's order; two mean the current year.
 bool scanDate(std::string_view s, size_t& pos, const FormatSettings& settings, double& value) {
   std::string order = dateOrder(settings.shortDateFormat);
-  int numbers[3];
-  size_t digits[3];
-  size_t count = 0;
+  int numbers[3] = {0, 0, 0};
+  size_t digits[3] = {0, 0, 0};
   size_t p = pos;
-  while (count < 3) {
-    size_t before = p;
-    if (!readNumber(s, p, numbers[count], 4)) break;
-    digits[count++] = p - before;
-    if (count < 3 && p < s.size() && s[p] == settings.dateSeparator) ++p;
-    else break;
+  if (!scanNumber(s, p, numbers[0], digits[0]) || !scanChar(s, p, settings.dateSeparator) ||
+      !scanNumber(s, p, numbers[1], digits[1]))
+    return false;
+  size_t count = 2;
+  if (scanChar(s, p, settings.dateSeparator)) {
+    if (!scanNumber(s, p, numbers[2], digits[2])) return false;
+    count = 3;
+  } else {
+    order.erase(order.find('y'), 1);
   }
-  if (count < 2) return false;
   int year = currentYear(), month = 0, day = 0;
   size_t yearDigits = 4;
-  if (count == 2) order.erase(order.find('y'), 1);  // day and month only: the current year
   for (size_t i = 0; i < count; ++i) {
     if (order[i] == 'd') {
       day = numbers[i];
@@ -113,44 +126,44 @@ bool scanDate(std::string_view s, size_t& pos, const FormatSettings& settings, d
     }
   }
   if (yearDigits <= 2 && year < 100) {
-    int base = currentYear() - kTwoDigitYearWindow;
+    const int window = settings.twoDigitYearCenturyWindow;
+    const int base = currentYear() - std::max(window, 0);
     year += base / 100 * 100;
-    if (year < base) year += 100;
+    if (window > 0 && year < base) year += 100;
   }
-  if (p < s.size() && s[p] == settings.dateSeparator) ++p;  // a trailing separator is allowed
+  scanChar(s, p, settings.dateSeparator);  // a trailing separator is allowed
   if (!tryEncodeDate(year, month, day, value)) return false;
   pos = p;
   return true;
 }
 
+// hour[:minute[:second[<decimal separator>millisecond]]] with an am/pm marker before or after.
 bool scanTime(std::string_view s, size_t& pos, const FormatSettings& settings, double& value) {
   size_t p = pos;
-  int parts[3] = {0, 0, 0};
-  int msec = 0;
-  size_t count = 0;
-  while (count < 3) {
-    if (!readNumber(s, p, parts[count], 2)) return false;
-    ++count;
-    if (p < s.size() && s[p] == settings.timeSeparator) ++p;
-    else break;
-  }
-  if (count < 2) return false;
-  if (count == 3 && p < s.size() && s[p] == '.') {
-    ++p;
-    if (!readNumber(s, p, msec, 3)) return false;
-  }
-  skipBlanks(s, p);
-  int hour = parts[0];
-  for (std::string_view marker : {std::string_view(settings.timeAMString), std::string_view(settings.timePMString)}) {
-    if (!marker.empty() && startsWithNoCase(s.substr(p), marker)) {
-      if (hour < 1 || hour > 12) return false;
-      hour %= 12;
-      if (marker.data() == settings.timePMString.data()) hour += 12;
-      p += marker.size();
-      break;
+  auto scanMarker = [&](int& baseHour) {
+    skipBlanks(s, p);
+    if (scanString(s, p, settings.timeAMString) || scanString(s, p, "AM")) baseHour = 0;
+    else if (scanString(s, p, settings.timePMString) || scanString(s, p, "PM")) baseHour = 12;
+  };
+  int baseHour = -1;
+  scanMarker(baseHour);
+  int hour = 0, minute = 0, second = 0, msec = 0;
+  size_t digits = 0;
+  if (!scanNumber(s, p, hour, digits)) return false;
+  if (scanChar(s, p, settings.timeSeparator)) {
+    if (!scanNumber(s, p, minute, digits)) return false;
+    if (scanChar(s, p, settings.timeSeparator)) {
+      if (!scanNumber(s, p, second, digits)) return false;
+      if (scanChar(s, p, settings.decimalSeparator) && !scanNumber(s, p, msec, digits)) return false;
     }
   }
-  if (!tryEncodeTime(hour, parts[1], parts[2], msec, value)) return false;
+  if (baseHour < 0) scanMarker(baseHour);
+  if (baseHour >= 0) {
+    if (hour == 0 || hour > 12) return false;
+    hour = hour % 12 + baseHour;
+  }
+  skipBlanks(s, p);
+  if (!tryEncodeTime(hour, minute, second, msec, value)) return false;
   pos = p;
   return true;
 }
@@ -189,75 +202,21 @@ DateTimeParts decodeDateTime(double value) {
 }
 
 std::string formatDateTimeText(std::string_view format, double value, const FormatSettings& settings) {
-  const DateTimeParts t = decodeDateTime(value);
-  std::string out;
-  bool lastWasHour = false;
-  size_t i = 0;
-  while (i < format.size()) {
-    const char c = format[i];
-    const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    size_t run = 1;
-    while (i + run < format.size() && std::tolower(static_cast<unsigned char>(format[i + run])) == l) ++run;
-    if (c == '"' || c == '\'') {
-      size_t close = format.find(c, i + 1);
-      if (close == std::string_view::npos) close = format.size();
-      out.append(format.substr(i + 1, close - i - 1));
-      i = close + 1;
-      continue;
-    }
-    if (l == 'a' && startsWithNoCase(format.substr(i), "am/pm")) {
-      out += t.hour < 12 ? "am" : "pm";
-      i += 5;
-      continue;
-    }
-    if (l == 'a' && startsWithNoCase(format.substr(i), "ampm")) {
-      out += t.hour < 12 ? settings.timeAMString : settings.timePMString;
-      i += 4;
-      continue;
-    }
-    bool twelveHour = false;
-    if (l == 'h') {
-      for (std::string_view rest = format.substr(i); !rest.empty(); rest.remove_prefix(1))
-        if (startsWithNoCase(rest, "am/pm") || startsWithNoCase(rest, "ampm")) twelveHour = true;
-    }
-    switch (l) {
-      case 'd': out += run >= 2 ? twoDigits(t.day) : std::to_string(t.day); break;
-      case 'm':
-        if (lastWasHour) out += run >= 2 ? twoDigits(t.minute) : std::to_string(t.minute);
-        else out += run >= 2 ? twoDigits(t.month) : std::to_string(t.month);
-        break;
-      case 'y': out += run <= 2 ? twoDigits(t.year % 100) : std::to_string(t.year); break;
-      case 'h': {
-        int hour = twelveHour ? (t.hour % 12 == 0 ? 12 : t.hour % 12) : t.hour;
-        out += run >= 2 ? twoDigits(hour) : std::to_string(hour);
-        break;
-      }
-      case 'n': out += run >= 2 ? twoDigits(t.minute) : std::to_string(t.minute); break;
-      case 's': out += run >= 2 ? twoDigits(t.second) : std::to_string(t.second); break;
-      case 'z':
-        out += run >= 3 ? std::string{char('0' + t.millisecond / 100), char('0' + t.millisecond / 10 % 10),
-                                      char('0' + t.millisecond % 10)}
-                        : std::to_string(t.millisecond);
-        break;
-      case '/': out.append(run, settings.dateSeparator); break;
-      case ':': out.append(run, settings.timeSeparator); break;
-      default: out.append(format.substr(i, run)); break;
-    }
-    if (l == 'h') lastWasHour = true;
-    else if (std::isalpha(static_cast<unsigned char>(l))) lastWasHour = false;
-    i += run;
-  }
-  return out;
+  return formatDateTime(format, value, settings);
 }
 
-std::string dateTimeToStr(double value, const FormatSettings& settings) {
-  std::string text = formatDateTimeText(settings.shortDateFormat, value, settings);
-  const DateTimeParts t = decodeDateTime(value);
-  if (t.hour != 0 || t.minute != 0 || t.second != 0) {
-    text += ' ';
-    text += formatDateTimeText(settings.longTimeFormat, value, settings);
-  }
-  return text;
+std::string dateTimeToStr(double value, const FormatSettings& settings) { return formatDateTime("c", value, settings); }
+
+bool textToDate(std::string_view text, double& value, const FormatSettings& settings) {
+  size_t pos = 0;
+  if (!scanDate(text, pos, settings, value)) return false;
+  skipBlanks(text, pos);
+  return pos == text.size();
+}
+
+bool textToTime(std::string_view text, double& value, const FormatSettings& settings) {
+  size_t pos = 0;
+  return scanTime(text, pos, settings, value) && pos == text.size();
 }
 
 bool textToDateTime(std::string_view text, double& value, const FormatSettings& settings) {
@@ -266,7 +225,6 @@ bool textToDateTime(std::string_view text, double& value, const FormatSettings& 
   double date = 0, time = 0;
   size_t afterDate = pos;
   bool haveDate = scanDate(text, afterDate, settings, date);
-  // "12:30" also reads as a date when ':' is no date separator; try the time first then.
   size_t afterTime = pos;
   if (haveDate) {
     pos = afterDate;

@@ -22,10 +22,13 @@ DateTimeParts decodeDateTime(double value);
 
 // DateTimeToStr: the short date, then the long time unless the time is midnight.
 std::string dateTimeToStr(double value, const FormatSettings& settings);
-// Formats with the date-time tokens d dd m mm yy yyyy h hh n nn s ss z zzz am/pm ampm,
-// '/' and ':' (the separators) and quoted literals.
+// FormatDateTime (see date_format.h).
 std::string formatDateTimeText(std::string_view format, double value, const FormatSettings& settings);
 
+// StrToDate: two or three numbers in the short date format's order (blanks allowed).
+bool textToDate(std::string_view text, double& value, const FormatSettings& settings);
+// StrToTime: an hour, optionally minutes, seconds and milliseconds, and an am/pm marker.
+bool textToTime(std::string_view text, double& value, const FormatSettings& settings);
 // StrToDateTime: a date in the short date format's order, a time, or a date and a time.
 bool textToDateTime(std::string_view text, double& value, const FormatSettings& settings);
 

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/float_format.h"
+#include "platform/rtl/format.h"
+
 namespace rtl {
 
 namespace {
@@ -59,48 +63,7 @@ bool scanDecimal(std::string_view text, char decimalSeparator, DecimalText& out)
 }  // namespace
 
 std::string floatToStr(double value, char decimalSeparator) {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0) return "0";
-  // d.dddddddddddddde±x, rounded correctly to 15 significant digits.
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, kFloatDigits - 1);
-  std::string_view text(buf, end - buf);
-  std::string result;
-  if (text.front() == '-') {
-    result += '-';
-    text.remove_prefix(1);
-  }
-  size_t ePos = text.find('e');
-  std::string digits;
-  for (char c : text.substr(0, ePos))
-    if (isDigit(c)) digits += c;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  int exponent = 0;
-  std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
-  const int pointPos = exponent + 1;  // digits before the decimal point
-  if (pointPos > kFloatDigits || pointPos < -3) {
-    result += digits[0];
-    if (digits.size() > 1) {
-      result += decimalSeparator;
-      result.append(digits, 1);
-    }
-    result += 'E';
-    result += std::to_string(exponent);
-  } else if (pointPos <= 0) {
-    result += '0';
-    result += decimalSeparator;
-    result.append(-pointPos, '0');
-    result += digits;
-  } else if (static_cast<size_t>(pointPos) >= digits.size()) {
-    result += digits;
-    result.append(pointPos - digits.size(), '0');
-  } else {
-    result.append(digits, 0, pointPos);
-    result += decimalSeparator;
-    result.append(digits, pointPos);
-  }
-  return result;
+  return floatToStrGeneral(value, kFloatDigits, decimalSeparator);
 }
 
 std::string currToStr(int64_t scaled, char decimalSeparator) {
@@ -198,6 +161,20 @@ ParseStatus textToInt64(std::string_view text, int64_t& value) {
   if (magnitude > limit) return ParseStatus::Overflow;
   value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
   return ParseStatus::Ok;
+}
+
+double strToFloat(std::string_view text, char decimalSeparator) {
+  double value = 0;
+  if (textToFloat(text, value, decimalSeparator) != ParseStatus::Ok)
+    throw EConvertError(formatMessage(Msg::SInvalidFloat, text));
+  return value;
+}
+
+int64_t strToCurr(std::string_view text, char decimalSeparator) {
+  int64_t scaled = 0;
+  if (textToCurrency(text, scaled, decimalSeparator) != ParseStatus::Ok)
+    throw EConvertError(formatMessage(Msg::SInvalidFloat, text));
+  return scaled;
 }
 
 }  // namespace rtl

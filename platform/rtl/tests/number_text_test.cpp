@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/rtl/exceptions.h"
+
 namespace rtl {
 namespace {
 
@@ -25,7 +27,9 @@ TEST(FloatToStr, FifteenDigitsAndTheGeneralFormat) {
       {123456789012345678.0, "1.23456789012346E17"},
       {123456789012345.6, "123456789012346"},
       {0.0001, "0.0001"},
-      {0.00001, "1E-5"},
+      {0.00001, "0.00001"},  // fixed down to 0.00001
+      {0.000009, "9E-6"},
+      {1000000000000005.0, "1.00000000000001E15"},  // an exact tie rounds away from zero
       {1.5e-7, "1.5E-7"},
       {1e100, "1E100"},
       {1e-300, "1E-300"},
@@ -95,6 +99,20 @@ TEST(TextToCurrency, ReadsExactlyAndRoundsHalfToEven) {
       EXPECT_EQ(scaled, c.scaled) << c.text;
     }
   }
+}
+
+TEST(StrToFloat, RaisesConvertErrorWithTheText) {
+  EXPECT_DOUBLE_EQ(strToFloat(" 1.5 ", '.'), 1.5);
+  EXPECT_EQ(strToCurr("12.34", '.'), 123400);
+  for (const char* text : {"1,5", "", "1e400", "- 3", "inf"}) {
+    try {
+      strToFloat(text, '.');
+      ADD_FAILURE() << text;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.message(), "'" + std::string(text) + "' не является числом с плавающей точкой");
+    }
+  }
+  EXPECT_THROW(strToCurr("1e30", '.'), EConvertError);
 }
 
 TEST(TextToInt64, DecimalAndDollarHex) {

@@ -1,0 +1,128 @@
+#include "platform/vcl/class_info.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/vcl/object.h"
+
+namespace vcl {
+
+bool TPropInfo::isReadOnly() const noexcept {
+  switch (Access) {
+    case TPropAccess::Ordinal: return SetOrd == nullptr;
+    case TPropAccess::Float: return SetFloat == nullptr;
+    case TPropAccess::String: return SetStr == nullptr;
+    case TPropAccess::Object: return SetObj == nullptr;
+    case TPropAccess::Method: return SetMethod == nullptr;
+    case TPropAccess::Variant: return SetVariant == nullptr;
+  }
+  return true;
+}
+
+bool TPropInfo::isBoolean() const noexcept { return PropType == typeInfoOf<bool>(); }
+
+TClass::TClass(const char* name, const TClass* parent, TObject* (*factory)(),
+               std::vector<TPropInfo> properties, std::vector<TPublishedMethod> methods,
+               std::vector<TMethodSlot> virtualMethods, std::vector<TMethodSlot> dynamicMethods)
+    : ClassName(name),
+      ClassParent(parent),
+      TypeInfo{TTypeKind::tkClass, name, TOrdType::otSLong, TFloatType::ftDouble, this},
+      NewInstance(factory),
+      Properties(std::move(properties)),
+      Methods(std::move(methods)),
+      VirtualMethods(std::move(virtualMethods)),
+      DynamicMethods(std::move(dynamicMethods)) {}
+
+bool TClass::InheritsFrom(const TClass* ancestor) const noexcept {
+  for (const TClass* c = this; c; c = c->ClassParent)
+    if (c == ancestor) return true;
+  return false;
+}
+
+const TPropInfo* TClass::FindProperty(std::string_view name) const noexcept {
+  for (const TClass* c = this; c; c = c->ClassParent)
+    for (const TPropInfo& p : c->Properties)
+      if (rtl::sameName(p.Name, name)) return &p;
+  return nullptr;
+}
+
+bool TClass::OwnsProperty(const TPropInfo* info) const noexcept {
+  for (const TClass* c = this; c; c = c->ClassParent)
+    if (!c->Properties.empty() && info >= c->Properties.data() &&
+        info < c->Properties.data() + c->Properties.size())
+      return true;
+  return false;
+}
+
+void* TClass::MethodAddress(std::string_view name) const noexcept {
+  for (const TClass* c = this; c; c = c->ClassParent)
+    for (const TPublishedMethod& m : c->Methods)
+      if (rtl::sameName(m.Name, name)) return m.Code;
+  return nullptr;
+}
+
+namespace {
+void* findSlot(const TClass* cls, int32_t slot, std::vector<TMethodSlot> TClass::*table) noexcept {
+  // The most derived entry wins, as an override replaces its ancestor's slot.
+  for (const TClass* c = cls; c; c = c->ClassParent)
+    for (const TMethodSlot& m : c->*table)
+      if (m.Slot == slot) return m.Code;
+  return nullptr;
+}
+}  // namespace
+
+void* TClass::VirtualMethod(int32_t offset) const noexcept {
+  return findSlot(this, offset, &TClass::VirtualMethods);
+}
+
+void* TClass::DynamicMethod(int32_t index) const noexcept {
+  return findSlot(this, index, &TClass::DynamicMethods);
+}
+
+std::vector<const TPropInfo*> TClass::AllProperties() const {
+  std::vector<const TClass*> chain;
+  for (const TClass* c = this; c; c = c->ClassParent) chain.push_back(c);
+  std::vector<const TPropInfo*> result;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const TPropInfo& p : (*it)->Properties) result.push_back(&p);
+  return result;
+}
+
+namespace {
+struct ClassList {
+  std::mutex lock;
+  std::vector<const TClass*> classes;
+};
+ClassList& classList() {
+  static ClassList list;
+  return list;
+}
+}  // namespace
+
+void RegisterClass(const TClass& cls) {
+  ClassList& list = classList();
+  std::lock_guard guard(list.lock);
+  if (std::find(list.classes.begin(), list.classes.end(), &cls) == list.classes.end())
+    list.classes.push_back(&cls);
+}
+
+void UnRegisterClass(const TClass& cls) {
+  ClassList& list = classList();
+  std::lock_guard guard(list.lock);
+  std::erase(list.classes, &cls);
+}
+
+const TClass* GetClass(std::string_view name) noexcept {
+  ClassList& list = classList();
+  std::lock_guard guard(list.lock);
+  for (const TClass* c : list.classes)
+    if (rtl::sameName(c->ClassName, name)) return c;
+  return nullptr;
+}
+
+const TPropInfo* GetPropInfo(const TObject* instance, std::string_view name) noexcept {
+  return instance ? instance->ClassType()->FindProperty(name) : nullptr;
+}
+
+}  // namespace vcl

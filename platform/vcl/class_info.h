@@ -1,0 +1,194 @@
+// Class-information records: a class's name, parent, published properties (events
+// included) and published methods, the accessors behind each property, and the list of
+// classes known by name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/automation/variant.h"
+#include "platform/vcl/type_info.h"
+
+namespace vcl {
+
+// How a published property's value travels; decided by the kind of its type.
+enum class TPropAccess : uint8_t { Ordinal, Float, String, Object, Method, Variant };
+
+// One published property. Only the getter/setter pair of its Access is set; a nil setter
+// makes the property read-only.
+struct TPropInfo {
+  const TTypeInfo* PropType = nullptr;
+  const char* Name = "";
+  TPropAccess Access = TPropAccess::Ordinal;
+  int64_t (*GetOrd)(const TObject*) = nullptr;
+  void (*SetOrd)(TObject*, int64_t) = nullptr;
+  double (*GetFloat)(const TObject*) = nullptr;
+  void (*SetFloat)(TObject*, double) = nullptr;
+  std::string (*GetStr)(const TObject*) = nullptr;  // UTF-8
+  void (*SetStr)(TObject*, std::string_view) = nullptr;
+  TObject* (*GetObj)(const TObject*) = nullptr;
+  void (*SetObj)(TObject*, TObject*) = nullptr;
+  TMethod (*GetMethod)(const TObject*) = nullptr;
+  void (*SetMethod)(TObject*, TMethod) = nullptr;
+  automation::VariantHolder (*GetVariant)(const TObject*) = nullptr;
+  void (*SetVariant)(TObject*, const automation::Variant&) = nullptr;
+
+  bool isReadOnly() const noexcept;
+  bool isBoolean() const noexcept;
+};
+
+struct TPublishedMethod {
+  const char* Name;
+  void* Code;
+};
+
+// A slot of a class's virtual method table (byte offset) or dynamic method table (index).
+struct TMethodSlot {
+  int32_t Slot;
+  void* Code;
+};
+
+struct TClass {
+  TClass(const char* name, const TClass* parent, TObject* (*factory)(),
+         std::vector<TPropInfo> properties = {}, std::vector<TPublishedMethod> methods = {},
+         std::vector<TMethodSlot> virtualMethods = {}, std::vector<TMethodSlot> dynamicMethods = {});
+  TClass(const TClass&) = delete;
+  TClass& operator=(const TClass&) = delete;
+
+  const char* ClassName;
+  const TClass* ClassParent;
+  TTypeInfo TypeInfo;                    // kind tkClass, pointing back here
+  TObject* (*NewInstance)();             // a default-constructed instance, or nil
+  std::vector<TPropInfo> Properties;     // this class's own, in declaration order
+  std::vector<TPublishedMethod> Methods;
+  std::vector<TMethodSlot> VirtualMethods;
+  std::vector<TMethodSlot> DynamicMethods;
+
+  bool InheritsFrom(const TClass* ancestor) const noexcept;
+  // Searched from this class up through its ancestors; names compared without case.
+  const TPropInfo* FindProperty(std::string_view name) const noexcept;
+  bool OwnsProperty(const TPropInfo* info) const noexcept;  // here or in an ancestor
+  void* MethodAddress(std::string_view name) const noexcept;
+  void* VirtualMethod(int32_t offset) const noexcept;
+  void* DynamicMethod(int32_t index) const noexcept;
+  // Every published property, the root class's first, in declaration order.
+  std::vector<const TPropInfo*> AllProperties() const;
+};
+
+// The classes findable by name, as the streaming system and scripts need them.
+void RegisterClass(const TClass& cls);
+void UnRegisterClass(const TClass& cls);
+const TClass* GetClass(std::string_view name) noexcept;  // nil when unknown
+
+// Whether instance is not nil and of class cls or a descendant.
+bool objectInheritsFrom(const TObject* instance, const TClass* cls) noexcept;
+
+// The published property Name of an instance (searched through its class), or nil.
+const TPropInfo* GetPropInfo(const TObject* instance, std::string_view name) noexcept;
+
+namespace detail {
+template <class T>
+struct MemberValue;
+template <class C, class T>
+struct MemberValue<T C::*> {
+  using Class = C;
+  using Type = std::remove_cvref_t<T>;
+};
+template <class C, class T>
+struct MemberValue<T (C::*)() const> {
+  using Class = C;
+  using Type = std::remove_cvref_t<T>;
+};
+template <class C, class T>
+struct MemberValue<T (C::*)() const noexcept> {
+  using Class = C;
+  using Type = std::remove_cvref_t<T>;
+};
+template <class C, class T>
+struct MemberValue<void (C::*)(T)> {
+  using Class = C;
+  using Type = std::remove_cvref_t<T>;
+};
+
+template <auto Get, class C, class T>
+T readMember(const TObject* o) {
+  const C* self = static_cast<const C*>(o);
+  if constexpr (std::is_member_object_pointer_v<decltype(Get)>)
+    return self->*Get;
+  else
+    return (self->*Get)();
+}
+template <auto Set, class C, class T>
+void writeMember(TObject* o, T value) {
+  C* self = static_cast<C*>(o);
+  if constexpr (std::is_member_object_pointer_v<decltype(Set)>)
+    self->*Set = std::move(value);
+  else
+    (self->*Set)(std::move(value));
+}
+}  // namespace detail
+
+// A published property over a reader `T(const TObject*)` and a writer `void(TObject*, T)`
+// (nullptr for read-only), both constant function pointers or captureless lambdas.
+template <class T, auto Read, auto Write = nullptr>
+TPropInfo accessorProperty(const char* name) {
+  constexpr bool writable = !std::is_null_pointer_v<decltype(Write)>;
+  TPropInfo p;
+  p.Name = name;
+  if constexpr (std::is_same_v<T, std::string>) {
+    p.Access = TPropAccess::String;
+    p.PropType = typeInfoOf<automation::AnsiString>();
+    p.GetStr = [](const TObject* o) { return std::string(Read(o)); };
+    if constexpr (writable) p.SetStr = [](TObject* o, std::string_view v) { Write(o, T(v)); };
+  } else if constexpr (std::is_floating_point_v<T>) {
+    p.Access = TPropAccess::Float;
+    p.PropType = typeInfoOf<T>();
+    p.GetFloat = [](const TObject* o) { return static_cast<double>(Read(o)); };
+    if constexpr (writable) p.SetFloat = [](TObject* o, double v) { Write(o, static_cast<T>(v)); };
+  } else if constexpr (IsObjectPointer<T>::value) {
+    p.Access = TPropAccess::Object;
+    p.PropType = typeInfoOf<T>();
+    p.GetObj = [](const TObject* o) -> TObject* { return Read(o); };
+    if constexpr (writable)
+      p.SetObj = [](TObject* o, TObject* v) {
+        using Target = std::remove_pointer_t<T>;
+        // Only an instance of the property's class may be stored; anything else clears it.
+        Write(o, objectInheritsFrom(v, &Target::staticClass()) ? static_cast<T>(v) : nullptr);
+      };
+  } else if constexpr (std::is_same_v<T, TMethod>) {
+    p.Access = TPropAccess::Method;
+    p.PropType = typeInfoOf<TMethod>();
+    p.GetMethod = [](const TObject* o) { return Read(o); };
+    if constexpr (writable) p.SetMethod = [](TObject* o, TMethod v) { Write(o, v); };
+  } else if constexpr (std::is_same_v<T, automation::VariantHolder>) {
+    p.Access = TPropAccess::Variant;
+    p.PropType = typeInfoOf<automation::Variant>();
+    p.GetVariant = [](const TObject* o) { return automation::VariantHolder(Read(o)); };
+    if constexpr (writable)
+      p.SetVariant = [](TObject* o, const automation::Variant& v) { Write(o, automation::VariantHolder(v)); };
+  } else {
+    static_assert(std::is_integral_v<T> || std::is_enum_v<T>, "no published form for this type");
+    p.Access = TPropAccess::Ordinal;
+    p.PropType = typeInfoOf<T>();
+    p.GetOrd = [](const TObject* o) { return static_cast<int64_t>(Read(o)); };
+    if constexpr (writable) p.SetOrd = [](TObject* o, int64_t v) { Write(o, static_cast<T>(v)); };
+  }
+  return p;
+}
+
+// A published property read through Get (a field or a const member function) and written
+// through Set (a field, a member function taking the value, or nullptr for read-only).
+template <auto Get, auto Set = nullptr>
+TPropInfo publishedProperty(const char* name) {
+  using C = typename detail::MemberValue<decltype(Get)>::Class;
+  using T = typename detail::MemberValue<decltype(Get)>::Type;
+  if constexpr (std::is_null_pointer_v<decltype(Set)>)
+    return accessorProperty<T, &detail::readMember<Get, C, T>>(name);
+  else
+    return accessorProperty<T, &detail::readMember<Get, C, T>, &detail::writeMember<Set, C, T>>(name);
+}
+
+}  // namespace vcl

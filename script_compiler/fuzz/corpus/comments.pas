@@ -1,0 +1,5 @@
+ğ{ open
+ continued } (* star
+ *) // line
+asm mov eax, 1 end; 'unterminated
+#65#$42

@@ -1,0 +1,1 @@
+{$I a.inc} z {$I self.inc} {$R *.res} {$I e} {$I missing}

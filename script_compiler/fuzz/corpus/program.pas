@@ -1,0 +1,1 @@
+Uprogram p; var s: string; begin s := 'It''s'#13#10; x := $FF + 1.5e-3; end.

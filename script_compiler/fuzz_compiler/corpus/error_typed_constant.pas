@@ -1,0 +1,2 @@
+const A: Integer = 1;
+begin end.

@@ -1,0 +1,4 @@
+var x;
+begin
+  x := x + 1;
+end.

@@ -1,0 +1,186 @@
+// THalCompiler's tables, the scoped lookup, emitting and token access.
+#include "script_compiler/hal_compiler.h"
+
+#include <algorithm>
+
+#include "script_compiler/compile_errors.h"
+
+namespace compiler {
+
+using namespace script_vm;
+
+THalCompiler::THalCompiler(std::string_view source, ICompilerRunner* runner,
+                           std::vector<uint8_t>* output, INativeLookup* natives)
+    : FRunner(runner), FOutput(output), FSource(source), FNatives(natives) {
+  if (FOutput) {
+    FParser = std::make_unique<TCompilerParser>();
+    FParser->SetSource(FSource.c_str());
+  }
+}
+
+THalCompiler::~THalCompiler() = default;
+
+void THalCompiler::SetSourceFileName(const std::string& fileName) {
+  if (FParser) FParser->SourceFileName = fileName;
+}
+
+// --- Emitting --------------------------------------------------------------------------
+
+int32_t THalCompiler::Emit(int32_t op, int32_t a, int32_t b) {
+  TProgItem item;
+  item.Op = op;
+  item.A = a;
+  item.B = b;
+  if (FParser) {
+    item.Line = FParser->LineNumber;
+    item.Col = FParser->CursorColumn();
+  }
+  FCode.push_back(item);
+  return CodeCount() - 1;
+}
+
+void THalCompiler::EmitWord(int32_t word) {
+  if (FWordPos == 0) Emit(word);
+  else if (FWordPos == 1) FCode.back().A = word;
+  else FCode.back().B = word;
+  FWordPos = (FWordPos + 1) % 3;
+}
+
+int32_t THalCompiler::NameIndex(std::string_view name) {
+  auto it = FNameIndex.find(name);
+  if (it != FNameIndex.end()) return it->second;
+  const int32_t index = int32_t(FNames.size());
+  FNames.emplace_back(name);
+  FNameIndex.emplace(std::string(name), index);
+  return index;
+}
+
+int32_t THalCompiler::PoolConstant(const Variant& value) {
+  FConsts.emplace_back(value);
+  return int32_t(FConsts.size()) - 1;
+}
+
+int32_t THalCompiler::NewLabel() {
+  FLabels.Items.push_back({0, 1, 0});
+  return int32_t(FLabels.Items.size()) - 1;
+}
+
+int32_t THalCompiler::NewRoutineLabel() {
+  FLabels.Items.push_back({0, 0, 0});
+  return int32_t(FLabels.Items.size()) - 1;
+}
+
+TIDLabelItem& THalCompiler::LabelAt(int32_t label) {
+  // Only a routine entry that is not a routine could name another number.
+  if (label < 0 || size_t(label) >= FLabels.Items.size())
+    ReportError(kListIndexError, {label});
+  return FLabels.Items[size_t(label)];
+}
+
+void THalCompiler::PlaceLabel(int32_t label) {
+  TIDLabelItem& item = LabelAt(label);
+  item.Position = CodeCount();
+  item.Placed = 1;
+}
+
+void THalCompiler::MarkReferenced(int32_t label) { LabelAt(label).Referenced = 1; }
+
+int32_t THalCompiler::Declare(std::string_view name, int32_t value) {
+  auto item = std::make_unique<TIdentListItem>();
+  item->Name = FScope + std::string(name);
+  item->Value = value;
+  return FIdents.Add(std::move(item));
+}
+
+int32_t THalCompiler::RefreshIndex(std::string_view name) {
+  int32_t index = -1;
+  Lookup(name, index);
+  return index;
+}
+
+void THalCompiler::DiscardCodeFrom(int32_t index) {
+  FCode.resize(size_t(index));
+  std::erase_if(FFixups, [index](const Fixup& f) { return f.Index >= index; });
+  std::erase_if(FJumps, [index](int32_t j) { return j >= index; });
+}
+
+// --- Scoped lookup -----------------------------------------------------------------------
+
+namespace {
+
+size_t countDots(std::string_view text) { return size_t(std::count(text.begin(), text.end(), '.')); }
+
+// "A.B." -> "A.": the enclosing scope.
+void dropLastComponent(std::string& scope) {
+  if (!scope.empty() && scope.back() == '.') scope.pop_back();
+  const size_t dot = scope.rfind('.');
+  scope.resize(dot == std::string::npos ? 0 : dot + 1);
+}
+
+}  // namespace
+
+bool THalCompiler::Lookup(std::string_view name, int32_t& index) {
+  std::string scope = FScope;
+  while (true) {
+    index = FIdents.IndexOf(scope + std::string(name));
+    if (scope.empty()) return index >= 0;
+    if (index >= 0) break;
+    dropLastComponent(scope);
+  }
+  if (countDots(scope) == countDots(FScope)) return true;
+  const bool isClassScope = std::any_of(FClassScopes.begin(), FClassScopes.end(),
+                                        [&](const std::string& s) { return sameIgnoringCase(s, scope); });
+  if (!isClassScope) ReportError(kCantAccessTopLevel);
+  return true;
+}
+
+TIdentListItem* THalCompiler::LookupEntry(std::string_view name) {
+  int32_t index = -1;
+  return Lookup(name, index) ? &FIdents.Item(index) : nullptr;
+}
+
+// --- Tokens ----------------------------------------------------------------------------
+
+void THalCompiler::Fetch(CompilerToken& token) {
+  const TokenProblem problem = fetchCompilerToken(*FParser, token);
+  if (problem != TokenProblem::None) ReportError(tokenProblemText(problem));
+}
+
+void THalCompiler::Advance() { Fetch(FToken); }
+
+int32_t THalCompiler::PeekCode() {
+  CompilerToken scratch;
+  FParser->SavePosition();
+  Fetch(scratch);
+  FParser->RestorePosition();
+  return scratch.Code;
+}
+
+int32_t THalCompiler::PeekSecond() {
+  CompilerToken scratch;
+  FParser->SavePosition();
+  Fetch(scratch);
+  Fetch(scratch);
+  FParser->RestorePosition();
+  return scratch.Code;
+}
+
+std::string THalCompiler::PeekTokenText() {
+  CompilerToken scratch;
+  FParser->SavePosition();
+  Fetch(scratch);
+  FParser->RestorePosition();
+  return scratch.Text;
+}
+
+void THalCompiler::Expect(int32_t code, std::string_view what) {
+  Advance();
+  if (FToken.Code != code) ExpectedError(what);
+}
+
+THalCompiler::DepthGuard::DepthGuard(THalCompiler& compiler) : FCompiler(compiler) {
+  if (FCompiler.FDepth >= kMaxNestingDepth) FCompiler.ReportError(kNestingTooDeep, {kMaxNestingDepth});
+  ++FCompiler.FDepth;
+}
+
+}  // namespace compiler

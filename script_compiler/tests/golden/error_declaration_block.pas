@@ -1,0 +1,5 @@
+var x;
+
+
+
+  if x then;

@@ -1,0 +1,185 @@
+// The compiled program (TBinProg) and the execution state each thread runs it with.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/automation/dispatch.h"
+#include "script_vm/opcodes.h"
+#include "script_vm/runner_services.h"
+#include "script_vm/vm_stacks.h"
+
+namespace script_vm {
+
+using automation::HRESULT;
+
+// One open protected region, pushed by opTry.
+struct TFinalInfo {
+  int32_t StartPC = 0;
+  int32_t Handler = 0;
+  int32_t ReturnDepth = 0;
+  int32_t StackSize = 0;
+  int32_t Base = 0;
+  int32_t FrameDepth = 0;
+  int32_t DebugDepth = 0;
+  bool IsFinally = false;
+};
+
+// A stack of counted interface references; null entries stand for "no object".
+class TInterfaceStack {
+ public:
+  TInterfaceStack() = default;
+  TInterfaceStack(const TInterfaceStack&) = delete;
+  TInterfaceStack& operator=(const TInterfaceStack&) = delete;
+  ~TInterfaceStack();
+  void Push(IDispatch* counted) { entries_.Push(counted); }
+  // The top entry; the caller takes over its reference.
+  IDispatch* Pop() { return entries_.Pop(); }
+  bool IsEmpty() const noexcept { return entries_.IsEmpty(); }
+  int32_t Count() const noexcept { return entries_.Count(); }
+  IDispatch* operator[](int32_t i) noexcept { return entries_[i]; }
+
+ private:
+  TEntryStack<IDispatch*> entries_;
+};
+
+class TBinProgThreadVars {
+ public:
+  explicit TBinProgThreadVars(std::thread::id thread) : FThreadID(thread) {}
+
+  std::thread::id FThreadID;
+  TInterfaceStack FObjects;
+  TIntStack FReturns;
+  TIntStack FFrames;
+  std::string FExceptMessage;
+  int32_t FWordIndex = 0;
+  int32_t FErrorPC = -1;
+  TInterfaceStack FWiths;
+  TIntStack FTrys;
+  int32_t FPC = 0;
+  TEntryStack<TFinalInfo> FFinals;
+  int32_t FPendingTarget = 0;
+  TVariantStack FStack;
+  int32_t FBase = 0;
+  std::vector<std::string> FCallNames;
+  uint8_t FPendingMode = 0;
+  // Runs of this state in progress on its thread; a secondary thread's state lives
+  // until its outermost run ends.
+  int32_t FRunDepth = 0;
+};
+
+// The state an outer run keeps while a nested run of the same program executes.
+struct TBinProgState {
+  int32_t PC = 0;
+  int32_t PendingTarget = 0;
+  std::vector<TFinalInfo> Finals;
+  std::vector<int32_t> Trys;
+  std::vector<int32_t> Returns;
+  uint8_t PendingMode = 0;
+};
+
+// States of threads other than the main one, sorted by thread id; owns them.
+class TBinProgThreadVarList {
+ public:
+  TBinProgThreadVars* Find(std::thread::id thread) const noexcept;
+  TBinProgThreadVars& Add(std::thread::id thread);
+  void Delete(std::thread::id thread) noexcept;
+
+ private:
+  std::vector<std::unique_ptr<TBinProgThreadVars>> items_;
+};
+
+// The pending action resumed by opEndFinally.
+enum PendingMode : uint8_t { kPendingNone = 0, kPendingJump = 1, kPendingReturn = 2, kPendingRaise = 3 };
+
+class TBinProg {
+ public:
+  // Builds the program from the image at the start of bytes; errors are reported as
+  // run-time errors at line 0, column 0.
+  TBinProg(std::span<const uint8_t> image, IRunnerServices* runner);
+  TBinProg(const TBinProg&) = delete;
+  TBinProg& operator=(const TBinProg&) = delete;
+  ~TBinProg();
+
+  // Runs from entry: the main block (entry 0, no routine) or a routine with arguments
+  // given last-first.
+  void Run(int32_t entry, Variant* args, int32_t argCount, const TIdentListItem* routine,
+           Variant* result);
+  void RunLoop();
+  // Executes one instruction whose record has already been fetched; false ends the loop.
+  bool Step(int32_t op, int32_t a, int32_t b);
+
+  TBinProgThreadVars& ThreadVars();
+  void AttachThread();
+  void DetachThread();
+  std::unique_ptr<TBinProgState> SaveState();
+  void RestoreState(std::unique_ptr<TBinProgState> state);
+  // The value a variable reference denotes on the calling thread, or null.
+  Variant* Resolve(int32_t ref);
+  Variant* Resolve(TBinProgThreadVars& tv, int32_t ref) noexcept;
+  int32_t NextWord();
+  int32_t NextWord(TBinProgThreadVars& tv);
+  int32_t StackSize();
+  [[noreturn]] void RaiseRuntimeError(std::string_view message);
+  [[noreturn]] void RaiseRuntimeError(TBinProgThreadVars& tv, std::string_view message);
+
+  // Calls by name (also used by the runner and by external calls).
+  std::vector<Variant> ReadArguments(TBinProgThreadVars& tv, int32_t count);
+  void ClearArguments(std::vector<Variant>& args) noexcept;
+  void ReportCallError(TBinProgThreadVars& tv, std::string_view name, HRESULT status,
+                       EXCEPINFO& record);
+  void ReportCallError(std::string_view name, HRESULT status, EXCEPINFO& record) {
+    ReportCallError(ThreadVars(), name, status, record);
+  }
+
+  const std::vector<Instruction>& Code() const noexcept { return FCode; }
+  const std::vector<std::string>& Names() const noexcept { return FNames; }
+  // Names in UTF-16, converted once for GetIDsOfNames.
+  const std::u16string& WideName(int32_t index) const { return FWideNames[index]; }
+
+  std::unique_ptr<TBinProgThreadVars> FMainVars;
+  int32_t FConstCount = 0;
+  int32_t FCodeCount = 0;
+  std::vector<Variant> FGlobals;
+  std::vector<Variant> FConsts;
+  // Code plus two sentinel records, so a skip or fall-through past the end stops cleanly.
+  std::vector<Instruction> FCode;
+  std::vector<std::string> FNames;
+  IRunnerServices* FRunner = nullptr;
+  std::vector<uint8_t> FImage;
+  int32_t FGlobalCount = 0;
+  std::mutex FLock;
+  TBinProgThreadVarList FThreadVars;
+  int32_t FInitEntry = 0;
+  std::atomic<bool> FStopRequested{false};
+  bool FLoaded = false;
+  bool FDestroying = false;
+  bool FDebugging = false;
+  std::atomic<bool> FInitialized{false};  // runs may start on several threads
+  int32_t FLastLine = 0;
+  int32_t FCurLine = 0;
+  std::pair<int32_t, int32_t> FDebugPos{0, 0};  // code indices of the two records
+  int32_t FPrevPC = 0;
+  IDebuggerHooks* FDebugHooks = nullptr;  // FOnStatement, FOnEnter, FOnLeave, FOnException
+
+ private:
+  friend class Interpreter;
+  void validateCode() const;
+  void runLoop(TBinProgThreadVars& tv);
+  bool handleLoopException(TBinProgThreadVars& tv);
+
+  std::vector<std::u16string> FWideNames;
+  std::thread::id mainThread_;
+};
+
+// The thread on which the library was loaded.
+std::thread::id mainThreadId() noexcept;
+
+}  // namespace script_vm

@@ -1,0 +1,248 @@
+// Calls by name: argument passing, name resolution through the pending object, the with
+// stack and the runner's items, and the reporting of failed calls.
+#include <cctype>
+
+#include "platform/automation/bstr.h"
+#include "script_vm/interpreter.h"
+
+namespace script_vm {
+
+using namespace automation;
+
+namespace {
+
+bool sameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The state of one call: what answered, and how.
+struct CallOutcome {
+  bool found = false;
+  HRESULT status = S_OK;
+  EXCEPINFO record{};
+  VariantHolder result;
+  ~CallOutcome() { clearExcepInfo(record); }
+};
+
+// Clears the arguments whatever way the call ends.
+struct ArgumentsGuard {
+  TBinProg& prog;
+  std::vector<Variant>& args;
+  ~ArgumentsGuard() { prog.ClearArguments(args); }
+};
+
+void invokeByName(IDispatch* object, const std::u16string& name, uint16_t flags,
+                  std::vector<Variant>& args, CallOutcome& call) {
+  const char16_t* names[] = {name.c_str()};
+  DISPID member = DISPID_UNKNOWN;
+  if (object->GetIDsOfNames(IID_NULL, names, 1, 0, &member) != S_OK) return;
+  DISPID named = DISPID_PROPERTYPUT;
+  const bool write = flags == DISPATCH_PROPERTYPUT;
+  DISPPARAMS params{args.data(), write ? &named : nullptr, static_cast<uint32_t>(args.size()),
+                    write ? 1u : 0u};
+  variantClear(call.result.get());
+  call.status = object->Invoke(member, IID_NULL, 0, flags, &params, &call.result.get(),
+                               &call.record, nullptr);
+  call.found = call.status == S_OK;
+}
+
+void resolveThroughRunner(TBinProg& prog, TBinProgThreadVars& tv, std::string_view name,
+                          const std::u16string& wideName, uint16_t flags,
+                          std::vector<Variant>& args, CallOutcome& call) {
+  auto answered = [&call] { return call.found || call.status != S_OK; };
+  for (int32_t i = tv.FWiths.Count() - 1; i >= 0 && !answered(); --i) {
+    if (IDispatch* with = tv.FWiths[i]) invokeByName(with, wideName, flags, args, call);
+  }
+  if (IRunnerServices* runner = prog.FRunner) {
+    for (int32_t i = runner->GlobalItemCount() - 1; i >= 0 && !answered(); --i) {
+      if (IDispatch* item = runner->GlobalItem(i)) invokeByName(item, wideName, flags, args, call);
+    }
+  }
+  if (answered()) return;
+  if (flags == (DISPATCH_METHOD | DISPATCH_PROPERTYGET) && sameText(name, kExceptionMessageName)) {
+    variantClear(call.result.get());
+    call.result.get() = Variant::fromString(tv.FExceptMessage);
+    call.found = true;
+  }
+}
+
+}  // namespace
+
+std::string_view statusText(HRESULT status) noexcept {
+  switch (status) {
+    case 1001: return "Unknown identifier: ";
+    case DISP_E_UNKNOWNINTERFACE: return "Unknown interface";
+    case DISP_E_MEMBERNOTFOUND: return "Property does not exist or is readonly";
+    case DISP_E_PARAMNOTFOUND: return "Parameter not fond";
+    case DISP_E_TYPEMISMATCH: return "Parameter type mismatch";
+    case DISP_E_NONAMEDARGS: return "Named arguments are not supported";
+    case DISP_E_BADVARTYPE: return "One of the params is not a valid variant type";
+    case DISP_E_OVERFLOW:
+    case DISP_E_BADPARAMCOUNT: return " Wrong  number of params";
+    case DISP_E_PARAMNOTOPTIONAL: return "A required parameter was omitted";
+    case E_OUTOFMEMORY: return "Not enough storage is available to complete this operation.";
+    default: return "Unknown error";
+  }
+}
+
+std::vector<Variant> TBinProg::ReadArguments(TBinProgThreadVars& tv, int32_t count) {
+  if (count < 0) raiseInvalidReference();
+  std::vector<Variant> args(static_cast<size_t>(count), Variant::empty());
+  try {
+    for (int32_t i = 0; i < count; ++i) {
+      const int64_t slot = int64_t{tv.FBase} + NextWord(tv);
+      const Variant* value =
+          slot >= 0 && slot < tv.FStack.Size() ? tv.FStack.Slot(static_cast<int32_t>(slot)) : nullptr;
+      if (!value) raiseInvalidReference();
+      variantCopy(args[count - 1 - i], *value);  // a reference stays a reference
+    }
+  } catch (...) {
+    ClearArguments(args);
+    throw;
+  }
+  if (tv.FWordIndex != 0) ++tv.FPC;
+  tv.FWordIndex = 0;
+  return args;
+}
+
+void TBinProg::ClearArguments(std::vector<Variant>& args) noexcept {
+  for (Variant& arg : args) variantClear(arg);
+  args.clear();
+}
+
+void TBinProg::ReportCallError(TBinProgThreadVars& tv, std::string_view name, HRESULT status,
+                               EXCEPINFO& record) {
+  if (!tv.FTrys.IsEmpty() || (FRunner && FRunner->UseExceptions())) {
+    std::string message = bstrToUtf8(record.bstrSource);
+    if (!message.empty()) message += "\r\n";
+    message += bstrToUtf8(record.bstrDescription);
+    raisePlain(message);
+  }
+  if (!FRunner || !FRunner->HasOnError()) return;
+  if (status != DISP_E_EXCEPTION) {
+    sysFreeString(record.bstrDescription);
+    record.bstrDescription = bstrFromUtf8(name);
+    sysFreeString(record.bstrSource);
+    record.bstrSource = bstrFromUtf8(statusText(status));
+  }
+  int32_t line = 0, col = 0;
+  if (tv.FErrorPC >= 0 && static_cast<size_t>(tv.FErrorPC) < FCode.size()) {
+    line = FCode[tv.FErrorPC].Line;
+    col = FCode[tv.FErrorPC].Col;
+  }
+  bool handled = false;
+  FRunner->OnError(record, col, line, handled);
+  FStopRequested = !handled;
+}
+
+void Interpreter::callByName(TBinProg& prog, TBinProgThreadVars& tv, int32_t op, int32_t a,
+                             int32_t b) {
+  tv.FWordIndex = 0;
+  int32_t nameIndex = 0;
+  int32_t count = 0;
+  switch (op) {
+    case opCallName:
+    case opCallMember:
+      nameIndex = prog.NextWord(tv);
+      count = b;
+      break;
+    case opCallNameNoArgs:
+    case opCallMemberNoArgs:
+      nameIndex = b;
+      break;
+    default:  // opSetMember
+      nameIndex = a;
+      count = b;
+      break;
+  }
+  if (nameIndex < 0 || static_cast<size_t>(nameIndex) >= prog.Names().size())
+    raisePlain(std::string(kInvalidImage) + "name index out of range");
+  const std::string& name = prog.Names()[nameIndex];
+  const std::u16string& wideName = prog.WideName(nameIndex);
+  const uint16_t flags = op == opSetMember ? DISPATCH_PROPERTYPUT
+                                           : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+
+  std::vector<Variant> args = prog.ReadArguments(tv, count);
+  ArgumentsGuard clearArgs{prog, args};
+  CallOutcome call;
+  const bool member = op == opCallMember || op == opCallMemberNoArgs || op == opSetMember;
+  if (member && !tv.FObjects.IsEmpty()) {
+    ComPtr<IDispatch> object = ComPtr<IDispatch>::adopt(tv.FObjects.Pop());
+    if (object) invokeByName(object.get(), wideName, flags, args, call);
+  } else if (IDispatch* item = prog.FRunner ? prog.FRunner->FindItem(name) : nullptr) {
+    variantClear(call.result.get());
+    call.result.get() = Variant::fromDispatch(item);
+    call.found = true;
+  } else {
+    resolveThroughRunner(prog, tv, name, wideName, flags, args, call);
+  }
+  if (prog.FDestroying) return;
+
+  Variant& result = call.result.get();
+  if (op != opSetMember) {
+    const int64_t slot = int64_t{tv.FBase} + a;
+    if (slot >= 0 && slot < tv.FStack.Size()) {
+      Variant* target = tv.FStack.Slot(static_cast<int32_t>(slot));
+      if (result.vt == varString) {
+        variantClear(*target);
+        *target = Variant::fromUtf8AsWide(AnsiString::share(result.strVal).view());
+      } else {
+        variantCopy(*target, result);
+      }
+    }
+  }
+  pushObject(tv.FObjects, &result);
+  if ((!call.found && !prog.FStopRequested) || call.status != S_OK) {
+    tv.FErrorPC = tv.FPC;
+    if (bstrView(call.record.bstrDescription).empty()) {
+      sysFreeString(call.record.bstrDescription);
+      call.record.bstrDescription = bstrFromUtf8(std::string(kUndeclaredIdentifier) + name);
+      call.status = DISP_E_EXCEPTION;
+    }
+    prog.ReportCallError(tv, name, call.status, call.record);
+  }
+}
+
+void Interpreter::callExternal(TBinProg& prog, TBinProgThreadVars& tv, Variant* x, int32_t count) {
+  tv.FWordIndex = 0;
+  std::vector<Variant> args = prog.ReadArguments(tv, count);
+  ArgumentsGuard clearArgs{prog, args};
+  if (!x) raiseInvalidReference();
+  if (prog.FRunner) prog.FRunner->CallExternal(*x, args.data(), count);
+}
+
+void Interpreter::pushObject(TInterfaceStack& stack, const Variant* x) {
+  const Variant& v = variantDeref(*x);
+  IDispatch* object = v.vt == varDispatch ? v.pdispVal : nullptr;
+  if (object) object->AddRef();
+  try {
+    stack.Push(object);
+  } catch (...) {
+    if (object) object->Release();
+    throw;
+  }
+}
+
+void Interpreter::popObject(TInterfaceStack& stack) {
+  if (IDispatch* object = stack.Pop()) object->Release();
+}
+
+void Interpreter::evaluate(TBinProg& prog, Variant* x) {
+  const std::string text = toText(*x);
+  VariantHolder result;
+  if (!text.empty() && prog.FRunner) prog.FRunner->Evaluate(text, result.get());
+  variantMove(*x, result.get());
+}
+
+void Interpreter::useUnit(TBinProg& prog, Variant* x, bool load) {
+  const std::string name = toText(*x);
+  if (!prog.FRunner) return;
+  if (load) prog.FRunner->LoadUnit(name);
+  else prog.FRunner->UnloadUnit(name);
+}
+
+}  // namespace script_vm

@@ -1,0 +1,73 @@
+// The interpreter's internals: the instruction loop and the out-of-line work it hands off.
+#pragma once
+
+#include <exception>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "script_vm/bin_prog.h"
+
+namespace script_vm {
+
+class Interpreter {
+ public:
+  // The fetch-execute loop (kOne false) or one instruction (kOne true, the record given).
+  // Returns false when the instruction asked to end the loop.
+  template <bool kOne>
+  static bool execute(TBinProg& prog, TBinProgThreadVars& tv, const Instruction* one);
+
+  // Frames, returns and protected regions (control_flow.cpp).
+  static void enterFrame(TBinProg& prog, TBinProgThreadVars& tv, int32_t locals, int32_t routine);
+  static void leaveFrame(TBinProg& prog, TBinProgThreadVars& tv);
+  static bool doReturn(TBinProg& prog, TBinProgThreadVars& tv);  // false: the run ends
+  static void jumpOut(TBinProgThreadVars& tv, int32_t target);
+  static void openRegion(TBinProg& prog, TBinProgThreadVars& tv, int32_t handler, int32_t kind);
+  static void endTry(TBinProgThreadVars& tv);
+  static bool endFinally(TBinProg& prog, TBinProgThreadVars& tv);  // false: the run ends
+  static bool dispatchException(TBinProg& prog, TBinProgThreadVars& tv);
+  static void raise(TBinProg& prog, TBinProgThreadVars& tv, int32_t a, Variant* x);
+  static void statementHook(TBinProg& prog, TBinProgThreadVars& tv);
+  [[noreturn]] static void badTarget();
+
+  // Values (value_rules.cpp): the slow paths of arithmetic, logic and comparison.
+  static void binarySlow(TBinProg& prog, int32_t op, Variant* x, const Variant* y);
+  static void unarySlow(int32_t op, Variant* x);
+  static bool conditionSlow(TBinProg& prog, int32_t op, Variant* x, const Variant* y);
+  static void moveSlow(Variant* x, const Variant* y);
+  static bool jumpIfFalseSlow(Variant* x);
+
+  // Elements and arrays (items.cpp).
+  static void getItem(Variant* x, Variant* y);
+  static void getItems(TBinProg& prog, TBinProgThreadVars& tv, int32_t count, Variant* y);
+  static void setItem(TBinProg& prog, TBinProgThreadVars& tv, Variant* x, Variant* y);
+  static void setItems(TBinProg& prog, TBinProgThreadVars& tv, int32_t count, Variant* y);
+  static void setArrayItemImm(TBinProg& prog, TBinProgThreadVars& tv, int32_t index,
+                              const Variant* y);
+  static void newArray(TBinProg& prog, TBinProgThreadVars& tv, Variant* x, int32_t count);
+  static void newArrayDims(TBinProg& prog, TBinProgThreadVars& tv, Variant* x, int32_t dims);
+
+  // Calls by name and the runner's services (calls_by_name.cpp).
+  static void callByName(TBinProg& prog, TBinProgThreadVars& tv, int32_t op, int32_t a,
+                         int32_t b);
+  static void callExternal(TBinProg& prog, TBinProgThreadVars& tv, Variant* x, int32_t count);
+  static void pushObject(TInterfaceStack& stack, const Variant* x);
+  static void popObject(TInterfaceStack& stack);
+  static void evaluate(TBinProg& prog, Variant* x);
+  static void useUnit(TBinProg& prog, Variant* x, bool load);
+};
+
+// Raised where an instruction needs a value its reference does not denote.
+[[noreturn]] void raiseInvalidReference();
+// Conversions with fast paths for the kinds they meet most.
+int32_t toInt32(const Variant& v);
+std::string toText(const Variant& v);
+// ReportCallError's text for a failed call's status.
+std::string_view statusText(HRESULT status) noexcept;
+// Calls the default member of an object (element access); a failure raises its message.
+void invokeDefault(IDispatch* object, uint16_t flags, Variant* args, uint32_t count,
+                   Variant* result);
+// The text of an exception as a script sees it.
+std::string exceptionMessage(const std::exception_ptr& error);
+
+}  // namespace script_vm

@@ -1,0 +1,136 @@
+// Run, RunLoop and Step: entering the program, the loop's error handling and clean-up.
+#include <algorithm>
+
+#include "script_vm/interpreter.h"
+
+namespace script_vm {
+
+using namespace automation;
+
+namespace {
+
+// The depths a run starts at; an unhandled error or a stop leaves frames behind that the
+// run must not hand back to its caller.
+struct RunMark {
+  int32_t stackSize;
+  int32_t frames;
+  int32_t base;
+  int32_t objects;
+  int32_t withs;
+};
+
+void unwindTo(TBinProgThreadVars& tv, const RunMark& mark) noexcept {
+  if (tv.FStack.Size() > mark.stackSize) tv.FStack.Drop(tv.FStack.Size() - mark.stackSize);
+  tv.FFrames.SetCount(std::min(mark.frames, tv.FFrames.Count()));
+  tv.FBase = mark.base;
+  while (tv.FObjects.Count() > mark.objects) Interpreter::popObject(tv.FObjects);
+  while (tv.FWiths.Count() > mark.withs) Interpreter::popObject(tv.FWiths);
+}
+
+}  // namespace
+
+void TBinProg::Run(int32_t entry, Variant* args, int32_t argCount,
+                   const TIdentListItem* routine, Variant* result) {
+  AttachThread();
+  TBinProgThreadVars& tv = ThreadVars();
+  std::unique_ptr<TBinProgState> saved = SaveState();
+  const RunMark mark{tv.FStack.Size(), tv.FFrames.Count(), tv.FBase, tv.FObjects.Count(),
+                     tv.FWiths.Count()};
+  bool reserved = false;
+  auto finish = [&]() noexcept {
+    unwindTo(tv, RunMark{mark.stackSize + (reserved ? 1 : 0), mark.frames, mark.base,
+                         mark.objects, mark.withs});
+    if (reserved && tv.FStack.Size() > mark.stackSize) tv.FStack.Pop(result);
+    else if (result) variantClear(*result);
+    if (FDestroying) saved.reset();
+    RestoreState(std::move(saved));
+    DetachThread();
+  };
+  try {
+    if (entry < 0 || entry >= FCodeCount) Interpreter::badTarget();
+    tv.FPC = entry;
+    FStopRequested = false;
+    if (routine && routine->Kind == TIdentListItem::kFunction) {
+      tv.FStack.Reserve(1);
+      reserved = true;
+    }
+    if (routine) {
+      const int32_t params = static_cast<int32_t>(routine->Params.size());
+      const int32_t given = std::min(std::max(argCount, 0), params);
+      for (int32_t k = 0; k < given; ++k) {
+        Variant& arg = variantDeref(args[given - 1 - k]);
+        if (routine->Params[k]) tv.FStack.PushRef(&arg);
+        else tv.FStack.Push(arg);
+      }
+      const int32_t defaults = static_cast<int32_t>(routine->Defaults.size());
+      for (int32_t k = std::max(argCount, 0); k < params; ++k) {
+        const int32_t d = k - (params - defaults);
+        const int32_t index = d >= 0 ? routine->Defaults[d] : -1;
+        tv.FStack.Push(index >= 0 && index < FConstCount ? FConsts[index] : Variant::empty());
+      }
+    }
+    if (!FInitialized.exchange(true)) {
+      tv.FPC = FInitEntry;
+      runLoop(tv);
+      tv.FPC = entry;
+    }
+    runLoop(tv);
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TBinProg::RunLoop() { runLoop(ThreadVars()); }
+
+void TBinProg::runLoop(TBinProgThreadVars& tv) {
+  if (FDebugging) {
+    FLastLine = 0;
+    FPrevPC = 0;
+  }
+  for (;;) {
+    try {
+      Interpreter::execute<false>(*this, tv, nullptr);
+      return;
+    } catch (...) {
+      if (!handleLoopException(tv)) throw;
+      if (FStopRequested) return;
+    }
+  }
+}
+
+bool TBinProg::handleLoopException(TBinProgThreadVars& tv) {
+  const std::exception_ptr error = std::current_exception();
+  if (tv.FErrorPC == -1) tv.FErrorPC = tv.FPC;
+  tv.FExceptMessage = exceptionMessage(error);
+  if (FDebugging && FDebugHooks && tv.FPendingMode != kPendingRaise) {
+    FDebugPos = {FPrevPC, tv.FPC};
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      FDebugHooks->OnException(e);
+    } catch (...) {
+    }
+  }
+  return Interpreter::dispatchException(*this, tv);
+}
+
+bool TBinProg::Step(int32_t op, int32_t a, int32_t b) {
+  const Instruction record{a, b, op, 0, 0};
+  return Interpreter::execute<true>(*this, ThreadVars(), &record);
+}
+
+std::string exceptionMessage(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const rtl::Exception& e) {
+    return e.message();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace script_vm
