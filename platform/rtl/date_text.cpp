@@ -19,7 +19,7 @@ constexpr double kFirstDay = -693593;
 constexpr double kPastLastDay = 2958466;
 
 // Days from 0000-03-01 based civil calendar (proleptic Gregorian).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+constexpr int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;
   const int64_t era = (y >= 0 ? y : y - 399) / 400;
   const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -40,7 +40,8 @@ void civilFromDays(int64_t z, int& year, int& month, int& day) {
   year = static_cast<int>(yoe + era * 400 + (month <= 2));
 }
 
-const int64_t kEpochDays = daysFromCivil(1899, 12, 30);
+// Constant-initialised, so that date values built during static initialisation are right.
+constexpr int64_t kEpochDays = daysFromCivil(1899, 12, 30);
 
 int currentYear() {
   std::time_t now = std::time(nullptr);

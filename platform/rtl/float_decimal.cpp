@@ -35,6 +35,20 @@ void roundDigits(FloatDecimal& d, int64_t keep) {
   trimTrailingZeros(d);
 }
 
+// The magnitude's first `fractionDigits` + 1 significant digits, correctly rounded.
+void scientificDigits(double value, int fractionDigits, FloatDecimal& d) {
+  char buf[800];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, fractionDigits);
+  const std::string_view text(buf, end - buf);
+  const size_t ePos = text.find('e');
+  d.digits.clear();
+  for (char c : text.substr(0, ePos))
+    if (c != '.') d.digits += c;
+  int exponent10 = 0;
+  std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent10);
+  d.exponent = exponent10 + 1;
+}
+
 void roundToDecimals(FloatDecimal& d, int decimals) {
   if (decimals < kAnyDecimals) roundDigits(d, static_cast<int64_t>(d.exponent) + std::max(decimals, 0));
 }
@@ -53,18 +67,13 @@ FloatDecimal floatToDecimal(double value, int precision, int decimals) {
   }
   d.negative = std::signbit(value);
   if (value == 0) return d;
-  // The exact decimal expansion of a double has at most 767 significant digits.
-  char buf[800];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 770);
-  const std::string_view text(buf, end - buf);
-  const size_t ePos = text.find('e');
-  for (char c : text.substr(0, ePos))
-    if (c != '.') d.digits += c;
-  int exponent10 = 0;
-  std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent10);
-  d.exponent = exponent10 + 1;
+  const int kept = std::clamp(precision, 1, kMaxFloatPrecision);
+  // One digit more than kept, correctly rounded, decides the rounding unless it is a 5:
+  // then only the exact expansion (at most 767 digits) tells a tie from a near miss.
+  scientificDigits(value, kept, d);
+  if (static_cast<int>(d.digits.size()) > kept && d.digits[kept] == '5') scientificDigits(value, 770, d);
   trimTrailingZeros(d);
-  roundDigits(d, std::clamp(precision, 1, kMaxFloatPrecision));
+  roundDigits(d, kept);
   roundToDecimals(d, decimals);
   return d;
 }

@@ -30,6 +30,7 @@ TEST(FloatToStr, FifteenDigitsAndTheGeneralFormat) {
       {0.00001, "0.00001"},  // fixed down to 0.00001
       {0.000009, "9E-6"},
       {1000000000000005.0, "1.00000000000001E15"},  // an exact tie rounds away from zero
+      {2.2048897961127949, "2.20488979611279"},      // ...279|4897: seventeen digits would say 5
       {1.5e-7, "1.5E-7"},
       {1e100, "1E100"},
       {1e-300, "1E-300"},
