@@ -43,6 +43,7 @@ inline constexpr std::string_view kTooManyElements =
     "Too many elements in array constructor: at most %d are allowed";
 inline constexpr std::string_view kUnsatisfiedDeclaration =
     "Unsatisfied forward or external declaration: '%s'";
+inline constexpr std::string_view kTooManySlots = "Too many variables: a frame holds at most %d slots";
 inline constexpr std::string_view kRedeclared = "Identifier redeclared: '%s'";
 
 }  // namespace compiler

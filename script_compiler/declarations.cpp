@@ -113,11 +113,10 @@ void THalCompiler::CompileLabelSection() {
 }
 
 int32_t THalCompiler::NewVariableReference() {
-  if (FGlobalDecl) {
-    ++FGlobalCount;
-    return globalRef(FNextSlot++);
-  }
-  return FNextSlot++;
+  const int32_t slot = NewTemp();
+  if (!FGlobalDecl) return slot;
+  ++FGlobalCount;
+  return globalRef(slot);
 }
 
 void THalCompiler::CompileVarSection(bool declare) {

@@ -55,7 +55,7 @@ bool decidesShortCircuit(int32_t op, const Variant& v) {
 int32_t THalCompiler::Materialize(const ExprResult& result) {
   if (!result.IsConst) return result.Slot;
   const Variant& v = result.Value.get();
-  const int32_t slot = FNextSlot++;
+  const int32_t slot = NewTemp();
   switch (v.vt) {
     case varSmallint: Emit(opLoadInt, slot, v.iVal); break;
     case varInteger: Emit(opLoadInt, slot, v.lVal); break;
@@ -458,7 +458,9 @@ void THalCompiler::CompileByNameCall(int32_t op) {
     EmitWord(value);
     return;
   }
-  const int32_t result = ++FNextSlot;
+  // The call writes the slot after the next free one.
+  NewTemp();
+  const int32_t result = FNextSlot;
   if (args.empty()) {
     Emit(op + 1, result, name);
     return;

@@ -46,6 +46,12 @@ void THalCompiler::EmitWord(int32_t word) {
   FWordPos = (FWordPos + 1) % 3;
 }
 
+int32_t THalCompiler::NewTemp() {
+  // Beyond this a slot's reference would read as a by-reference parameter.
+  if (FNextSlot >= kMaxFrameOffset) ReportError(kTooManySlots, {kMaxFrameOffset + 1});
+  return FNextSlot++;
+}
+
 int32_t THalCompiler::NameIndex(std::string_view name) {
   auto it = FNameIndex.find(name);
   if (it != FNameIndex.end()) return it->second;

@@ -23,6 +23,8 @@
 
 namespace compiler {
 
+struct TSavedSymbols;
+
 // One instruction as the compiler builds it.
 struct TProgItem {
   int32_t Op = 0;
@@ -65,6 +67,8 @@ class THalCompiler {
   // symbol table only.
   THalCompiler(std::string_view source, ICompilerRunner* runner, std::vector<uint8_t>* output,
                INativeLookup* natives = nullptr);
+  // A symbol table only, from the tables of a saved program (saved_program.cpp).
+  explicit THalCompiler(TSavedSymbols&& tables);
   THalCompiler(const THalCompiler&) = delete;
   THalCompiler& operator=(const THalCompiler&) = delete;
   ~THalCompiler();
@@ -83,6 +87,8 @@ class THalCompiler {
   const TIDLabelList& Labels() const { return FLabels; }
   int32_t GlobalCount() const { return FGlobalCount; }
   int32_t InitEntry() const { return FInitEntry; }
+  int32_t NextSlot() const { return FNextSlot; }
+  const TIdentList& LabelNames() const { return FLabelNames; }
 
   // Scoped lookup from the current scope; raises "Can't access top level variable".
   bool Lookup(std::string_view name, int32_t& index);
@@ -104,7 +110,8 @@ class THalCompiler {
   void EmitWord(int32_t word);
   int32_t CodeCount() const { return int32_t(FCode.size()); }
   void DeleteLastInstruction() { FCode.pop_back(); }
-  int32_t NewTemp() { return FNextSlot++; }
+  // The next free frame slot; a frame addresses at most kMaxFrameOffset + 1 of them.
+  int32_t NewTemp();
   int32_t NameIndex(std::string_view name);
   int32_t PoolConstant(const Variant& value);
   int32_t NewLabel();

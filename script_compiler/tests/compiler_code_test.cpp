@@ -117,6 +117,9 @@ const MainCase kMainCases[] = {
     {"IncBy", "Inc(i, 2)", "opLoadInt 7 2\nopIncBy g4 7\n"},
     {"Dec", "Dec(i)", "opDec g4 0\n"},
     {"OutLine", "out some text", "opLineText 0 0\n"},
+    {"NestedIfTakesElse", "if a then if b then x := 1 else x := 2",
+     "opMove 7 g0\nopJumpIfFalse 7 9\nopMove 8 g1\nopJumpIfFalse 8 8\nopLoadInt g2 1\nopJump 9 0\n"
+     "opLoadInt g2 2\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Compiler, MainBlockCode, ::testing::ValuesIn(kMainCases),
@@ -239,6 +242,18 @@ TEST(Scopes, FieldsBeforeVisibilityStayByName) {
 TEST(Scopes, VarSectionAfterNestedRoutineDeclaresLocals) {
   EXPECT_EQ(compileAll("procedure Outer; procedure Inner; begin end; var v; begin v := 1 end; begin end."),
             "opJumpOut 6 0\nopEnterFrame 0 2\nopReturn 0 0\nopEnterFrame 1 1\nopLoadInt 0 1\n"
+            "opReturn 0 0\nopEnterFrame 1 -1\nopExitToHost 0 0\nopEnterFrame 0 0\nopExitToHost 0 0\n");
+}
+
+TEST(Scopes, InnerNamesHideOuterOnes) {
+  EXPECT_EQ(compileAll("var v, w; procedure P(v); var w; begin v := 1; w := 2 end; begin v := 3 end."),
+            "opJumpOut 5 0\nopEnterFrame 1 1\nopLoadInt -1 1\nopLoadInt 0 2\nopReturn 0 0\n"
+            "opEnterFrame 3 -1\nopLoadInt g0 3\nopExitToHost 0 0\nopEnterFrame 0 0\nopExitToHost 0 0\n");
+}
+
+TEST(Scopes, NestedRoutinesCallEachOtherAndRecurse) {
+  EXPECT_EQ(compileAll("procedure Outer; procedure Inner; begin Outer end; begin Inner end; begin end."),
+            "opJumpOut 7 0\nopEnterFrame 0 2\nopCall 4 0\nopReturn 0 0\nopEnterFrame 0 1\nopCall 1 0\n"
             "opReturn 0 0\nopEnterFrame 1 -1\nopExitToHost 0 0\nopEnterFrame 0 0\nopExitToHost 0 0\n");
 }
 

@@ -109,6 +109,8 @@ const ErrorCase kErrorCases[] = {
     {"CaseWithoutOf", "var a; begin case a do end.", syntax(0, 22, "Ожидалось OF")},
     {"CaseLabelSeparator", "var a; begin case a of 1 2: end end.", syntax(0, 26, ", or  : expected")},
     {"CaseLabelNotConstant", "var a, b; begin case a of b: ; end end.", syntax(0, 27, "Constant expression expected")},
+    {"CaseLabelByNameIsNoAssignment", "var a; begin case a of Foo: ; end end.",
+     syntax(0, 26, "Constant expression expected")},
     {"CaseRangeOneDot", "var a; begin case a of 1. 2: end end.", syntax(0, 27, "Ожидалось .")},
     {"CaseRangeBackwards", "var a; begin case a of 3..1: ; end end.", syntax(0, 27, "Low bound exceeds high bound")},
     {"CaseWithoutEnd", "var a; begin case a of 1: ; 2: ; until", syntax(0, 38, "Expression expected but until found")},
@@ -204,6 +206,14 @@ TEST(Limits, ArrayConstructorElementLimit) {
   EXPECT_EQ(compileError(constructor(THalCompiler::kMaxArrayElements)), "");
   EXPECT_NE(compileError(constructor(THalCompiler::kMaxArrayElements + 1))
                 .find("Too many elements in array constructor: at most 201 are allowed"),
+            std::string::npos);
+}
+
+TEST(Limits, FrameSlotLimit) {
+  // Each argument takes a temporary; past the frame's reach a reference would change meaning.
+  std::string call = "begin f(";
+  for (int i = 0; i < 0x100000; ++i) call += "1,";
+  EXPECT_NE(compileError(call + "1) end.").find("Too many variables: a frame holds at most 1048576 slots"),
             std::string::npos);
 }
 

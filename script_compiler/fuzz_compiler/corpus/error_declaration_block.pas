@@ -1,5 +1,0 @@
-var x;
-
-
-
-  if x then;

@@ -1,5 +1,0 @@
-var a, b;
-begin
-  a := 1
-  b := 2;
-end.

@@ -1,2 +1,0 @@
-const A: Integer = 1;
-begin end.

@@ -1,4 +1,0 @@
-var x;
-begin
-  x := (1 + 2;
-end.
