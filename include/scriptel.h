@@ -19,7 +19,8 @@ extern "C" {
 bool RunPas(const char* commandLine);
 
 /* Shows the modal script editor window, owned by `hostWindow` (may be NULL), and returns
-   when it is closed. `reserved` is ignored. Always returns true. */
+   when it is closed. `reserved` is ignored. Returns true once the window has been shown;
+   this build has no editor window yet and returns false. */
 bool EditPas(int32_t reserved, void* hostWindow);
 
 #ifdef __cplusplus

@@ -1,5 +1,6 @@
 #include "script_component/builtins.h"
 
+#include "script_component/external_proc.h"
 #include "script_component/native_adapters.h"
 
 namespace script_component {
@@ -13,6 +14,7 @@ void RegisterBuiltins(const vcl::TClass& runnerClass) {
   registerArithmeticRoutines(runnerClass);
   registerMemoryRoutines(runnerClass);
   registerStringRoutines(runnerClass);
+  RegisterExternalProcBuiltin(runnerClass);  // the last routine of the string and ordinal group
   registerFileRoutines(runnerClass);
   registerTextIoRoutines(runnerClass);
 }

@@ -1,5 +1,10 @@
 // File routines over file objects: opening in text or untyped mode, positions, sizes and
 // block transfers. Routines given no file object do nothing.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 
@@ -68,8 +73,22 @@ Variant eof(Variant& f) {
   return Variant::fromBool(file->GetIsText() ? file->TextFile().eof() : file->UntypedFile().eof());
 }
 
+// Files only: a directory of that name stays.
 void erase(Variant& f) {
-  if (ComPtr<IFileVariant> file = fileObjectOf(f)) checkInOut(std::remove(file->FileName().c_str()) == 0);
+  if (ComPtr<IFileVariant> file = fileObjectOf(f)) checkInOut(::unlink(file->FileName().c_str()) == 0);
+}
+
+// An existing file of the new name is never replaced, as the platform's move never does.
+bool renameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL) return false;
+  // A file system without the no-replace flag: look first.
+  struct stat existing {};
+  if (::lstat(to.c_str(), &existing) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 // Both states follow the new name, since they are bound to one file.
@@ -77,7 +96,7 @@ void rename(Variant& f, const Variant& newName) {
   ComPtr<IFileVariant> file = fileObjectOf(f);
   if (!file) return;
   std::string name = varToUtf8(newName);
-  checkInOut(std::rename(file->FileName().c_str(), name.c_str()) == 0);
+  checkInOut(renameWithoutReplacing(file->FileName(), name));
   file->SetFileName(std::move(name));
 }
 

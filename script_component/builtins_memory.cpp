@@ -18,9 +18,17 @@ namespace {
   throw rtl::EInvalidPointer(std::string(rtl::messageText(rtl::Msg::SInvalidPointer)));
 }
 
-// Live blocks by address, with their sizes.
+// Live blocks by address, with their sizes. The table owns them: what a script never
+// released goes with the table at unload.
 class BlockTable {
  public:
+  BlockTable() = default;
+  ~BlockTable() {
+    for (const auto& [block, size] : blocks_) std::free(reinterpret_cast<void*>(block));
+  }
+  BlockTable(const BlockTable&) = delete;
+  BlockTable& operator=(const BlockTable&) = delete;
+
   void* allocate(int32_t size) {
     if (size < 0) rtl::raiseOutOfMemory();
     // One spare byte gives even an empty block an address of its own.

@@ -15,20 +15,7 @@ namespace {
 
 std::atomic<uint32_t> randSeed{0};
 
-void randomize() {
-  auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-  setRandSeed(static_cast<uint32_t>(ticks ^ (ticks >> 32)));
-}
-
-Variant random(int32_t argCount, Variant* args) {
-  if (argCount == 0) return Variant::fromDouble(randomReal());
-  return Variant::fromInt(randomBelow(automation::varToInt32(args[argCount - 1])));
-}
-
-}  // namespace
-
-void setRandSeed(uint32_t seed) noexcept { randSeed.store(seed, std::memory_order_relaxed); }
-
+// Advances the seed and returns it.
 uint32_t nextRandom() noexcept {
   uint32_t seed = randSeed.load(std::memory_order_relaxed);
   uint32_t next;
@@ -45,6 +32,20 @@ int32_t randomBelow(int32_t range) noexcept {
   uint64_t product = static_cast<uint64_t>(static_cast<uint32_t>(range)) * nextRandom();
   return static_cast<int32_t>(product >> 32);
 }
+
+void randomize() {
+  auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+  setRandSeed(static_cast<uint32_t>(ticks ^ (ticks >> 32)));
+}
+
+Variant random(int32_t argCount, Variant* args) {
+  if (argCount == 0) return Variant::fromDouble(randomReal());
+  return Variant::fromInt(randomBelow(automation::varToInt32(args[argCount - 1])));
+}
+
+}  // namespace
+
+void setRandSeed(uint32_t seed) noexcept { randSeed.store(seed, std::memory_order_relaxed); }
 
 void registerRandomRoutines(const vcl::TClass& runnerClass) {
   RegisterRunnerFunction(runnerClass, "Randomize", &randomize);

@@ -7,11 +7,9 @@
 
 namespace script_component {
 
-// The platform's linear congruential generator, so a seed gives the platform's sequence.
+// The generator is the platform's linear congruential one, so a seed gives the platform's
+// sequence; Randomize seeds it from the clock.
 void setRandSeed(uint32_t seed) noexcept;
-uint32_t nextRandom() noexcept;  // advances and returns the seed
-double randomReal() noexcept;    // in [0, 1)
-int32_t randomBelow(int32_t range) noexcept;
 
 void registerRandomRoutines(const vcl::TClass& runnerClass);
 

@@ -1,6 +1,7 @@
 #include "script_component/builtins_text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,21 +10,34 @@
 
 namespace script_component {
 
-namespace textio {
-
 namespace {
+
+// Holds the stream for a whole scan, so each byte is read without taking its lock.
+class StreamLock {
+ public:
+  explicit StreamLock(std::FILE* f) : f_(f) { ::flockfile(f_); }
+  ~StreamLock() { ::funlockfile(f_); }
+  StreamLock(const StreamLock&) = delete;
+  StreamLock& operator=(const StreamLock&) = delete;
+
+ private:
+  std::FILE* f_;
+};
 
 // The next byte, or EOF at the end; a read failure raises the input/output error.
 int next(std::FILE* f) {
   errno = 0;
-  int c = std::getc(f);
+  int c = getc_unlocked(f);
   if (c == EOF) checkInOut(!std::ferror(f));
   return c;
 }
 
 }  // namespace
 
+namespace textio {
+
 std::string readToLineEnd(std::FILE* f) {
+  StreamLock lock(f);
   std::string line;
   for (int c = next(f); c != EOF; c = next(f)) {
     if (c == '\r' || c == '\n') {
@@ -36,6 +50,7 @@ std::string readToLineEnd(std::FILE* f) {
 }
 
 void skipLine(std::FILE* f) {
+  StreamLock lock(f);
   for (int c = next(f); c != EOF && c != '\n'; c = next(f)) {
   }
 }
@@ -55,9 +70,11 @@ void TextFileState::open(const std::string& name, int flags, Mode mode) {
   if (file_) close();
   int fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
   checkInOut(fd >= 0);
-  file_ = ::fdopen(fd, mode == Mode::Input ? "r" : "w");
-  if (!file_) {
-    int error = errno;
+  // A directory opens for reading here but is no text file.
+  struct stat info {};
+  int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+  if (!error && !(file_ = ::fdopen(fd, mode == Mode::Input ? "r" : "w"))) error = errno;
+  if (error) {
     ::close(fd);
     raiseInOutError(error);
   }
@@ -89,7 +106,8 @@ std::FILE* TextFileState::output() {
 
 bool TextFileState::eof() {
   std::FILE* f = input();
-  int c = textio::next(f);
+  StreamLock lock(f);
+  int c = next(f);
   if (c == EOF) return true;
   std::ungetc(c, f);
   return false;
@@ -97,7 +115,8 @@ bool TextFileState::eof() {
 
 bool TextFileState::seekEof() {
   std::FILE* f = input();
-  for (int c = textio::next(f); c != EOF; c = textio::next(f)) {
+  StreamLock lock(f);
+  for (int c = next(f); c != EOF; c = next(f)) {
     if (static_cast<unsigned char>(c) > ' ') {
       std::ungetc(c, f);
       return false;
@@ -108,7 +127,8 @@ bool TextFileState::seekEof() {
 
 bool TextFileState::seekEoln() {
   std::FILE* f = input();
-  for (int c = textio::next(f); c != EOF; c = textio::next(f)) {
+  StreamLock lock(f);
+  for (int c = next(f); c != EOF; c = next(f)) {
     if (c == ' ' || c == '\t') continue;
     std::ungetc(c, f);
     return c == '\r' || c == '\n';

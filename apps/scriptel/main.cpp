@@ -1,11 +1,11 @@
 // scriptel: compile and run Pascal scripts from the command line.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "apps/scriptel/dump_command.h"
+#include "apps/scriptel/run_command.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Compiles and runs Pascal scripts."};
@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
   CLI::App* run = app.add_subcommand("run", "Run a script; the parameters become its parameter text.");
   run->add_option("file", script, "The script file (.pas)")->required();
   run->add_option("params", params, "Parameter text handed to the script");
+  run->footer("Parameters that begin with a dash go after --: scriptel run notify.pas -- -all");
 
   std::string dumpFile;
   CLI::App* dump = app.add_subcommand("dump", "Compile a script and print its compiled image.");
@@ -25,10 +26,6 @@ int main(int argc, char** argv) {
 
   if (dump->parsed()) return scriptel::dumpScript(dumpFile);
 
-  if (run->parsed()) {
-    std::fprintf(stderr, "scriptel: running scripts arrives with the script runner; %s was not run\n",
-                 script.c_str());
-    return 1;
-  }
+  if (run->parsed()) return scriptel::runScript(script, params);
   return 0;
 }

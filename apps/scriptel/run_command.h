@@ -1,0 +1,14 @@
+// `scriptel run FILE [PARAMS...]`: run a script as RunPas does, on the console.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace scriptel {
+
+// The parameters joined by single spaces become the script's parameter text. Script output
+// goes to stdout, error reports to stderr. Returns 0 when the run succeeded, 1 when it
+// failed or was aborted.
+int runScript(const std::string& fileName, const std::vector<std::string>& params);
+
+}  // namespace scriptel

@@ -1,0 +1,52 @@
+# Runs one case of a script through `scriptel run` and compares what it did with the
+# case's files beside the script:
+#   CASE.out     expected standard output (required)
+#   CASE.err     expected standard error (absent: none)
+#   CASE.status  expected exit status (absent: 0)
+#   CASE.args    parameters, one per line (absent: none)
+# Called with -DSCRIPTEL=... -DSCRIPT=... -DCASE=... -DWORK=... (a private directory,
+# removed at the end).
+get_filename_component(dir ${SCRIPT} DIRECTORY)
+get_filename_component(file ${SCRIPT} NAME)
+set(name ${CASE})
+
+set(params)
+if(EXISTS ${dir}/${name}.args)
+  file(STRINGS ${dir}/${name}.args params)
+endif()
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(ENV{TMPDIR} ${WORK})
+# No terminal on standard input: the answer to every question is Cancel.
+execute_process(COMMAND ${SCRIPTEL} run ${file} ${params}
+  WORKING_DIRECTORY ${dir}
+  INPUT_FILE /dev/null
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+file(GLOB left ${WORK}/*)
+file(REMOVE_RECURSE ${WORK})
+
+set(failures "")
+macro(expect what actual expected)
+  if(NOT "${actual}" STREQUAL "${expected}")
+    string(APPEND failures "${what} differs.\n--- expected\n${expected}\n--- actual\n${actual}\n")
+  endif()
+endmacro()
+
+file(READ ${dir}/${name}.out expected_out)
+expect("stdout" "${out}" "${expected_out}")
+set(expected_err "")
+if(EXISTS ${dir}/${name}.err)
+  file(READ ${dir}/${name}.err expected_err)
+endif()
+expect("stderr" "${err}" "${expected_err}")
+set(expected_status 0)
+if(EXISTS ${dir}/${name}.status)
+  file(STRINGS ${dir}/${name}.status expected_status)
+endif()
+expect("exit status" "${status}" "${expected_status}")
+expect("files left in the temporary directory" "${left}" "")
+
+if(failures)
+  message(FATAL_ERROR "${name}:\n${failures}")
+endif()

@@ -1,0 +1,5 @@
+// A statement that does not parse: nothing runs.
+begin
+  Writeln('never');
+  x := ;
+end.

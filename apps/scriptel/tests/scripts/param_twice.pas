@@ -1,0 +1,5 @@
+// The parameter text is delivered once.
+begin
+  Writeln('first: [' + GetParamStr + ']');
+  Writeln('second: [' + GetParamStr + ']');
+end.

@@ -1,0 +1,371 @@
+#include "script_component/scripter.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "script_component/global_lock.h"
+#include "script_component/scripter_list.h"
+#include "script_component/scripter_messages.h"
+#include "script_component/wrappers.h"
+
+namespace script_component {
+
+using automation::Variant;
+
+namespace {
+
+std::string formatted(std::string_view pattern, std::string_view text) {
+  const rtl::FormatArg args[] = {rtl::FormatArg::ansiString(text)};
+  return rtl::format(pattern, args);
+}
+
+// The extension without its dots, as the runner registry stores extensions.
+std::string extensionOf(const std::string& fileName) {
+  size_t slash = fileName.find_last_of("/\\");
+  size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = fileName.substr(dot);
+  std::erase(ext, '.');
+  return ext;
+}
+
+std::string withExtension(const std::string& fileName, std::string_view ext) {
+  size_t slash = fileName.find_last_of("/\\");
+  size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return fileName + std::string(ext);
+  return fileName.substr(0, dot) + std::string(ext);
+}
+
+// Lines split at CR LF, CR or LF, as a string list loads text.
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.emplace_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+// Forms and data modules are the components a module may be; the classes arrive with the
+// form library and are found by name so that this unit does not depend on it.
+bool isFormOrDataModule(const vcl::TComponent* component) {
+  for (const char* name : {"TCustomForm", "TDataModule"}) {
+    const vcl::TClass* cls = vcl::GetClass(name);
+    if (cls && component->InheritsFrom(cls)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+const vcl::TClass& TQzSimpleScripter::staticClass() {
+  static const vcl::TClass info("TQzSimpleScripter", &vcl::TComponent::staticClass(),
+                                []() -> vcl::TObject* { return new TQzSimpleScripter(nullptr); });
+  return info;
+}
+
+const vcl::TClass& TQzScripter::staticClass() {
+  using Self = TQzScripter;
+  static const vcl::TClass info(
+      "TQzScripter", &TQzSimpleScripter::staticClass(), []() -> vcl::TObject* { return new TQzScripter(nullptr); },
+      {vcl::accessorProperty<std::string, [](const vcl::TObject* o) { return static_cast<const Self*>(o)->Language(); },
+                             [](vcl::TObject* o, std::string v) { static_cast<Self*>(o)->SetLanguage(v); }>("Language"),
+       vcl::publishedProperty<&Self::LinkEvents, &Self::LinkEvents>("LinkEvents"),
+       vcl::publishedProperty<&Self::ModalRun, &Self::ModalRun>("ModalRun"),
+       vcl::accessorProperty<vcl::TComponent*,
+                             [](const vcl::TObject* o) { return static_cast<const Self*>(o)->Module(); },
+                             [](vcl::TObject* o, vcl::TComponent* v) { static_cast<Self*>(o)->SetModule(v); }>(
+           "Module"),
+       vcl::accessorProperty<std::string,
+                             [](const vcl::TObject* o) { return static_cast<const Self*>(o)->ScriptFile(); },
+                             [](vcl::TObject* o, std::string v) { static_cast<Self*>(o)->SetScriptFile(v); }>(
+           "ScriptFile"),
+       vcl::publishedProperty<&Self::ScriptName, &Self::ScriptName>("ScriptName"),
+       vcl::publishedProperty<&Self::UseModule, &Self::UseModule>("UseModule"),
+       vcl::accessorProperty<bool, [](const vcl::TObject* o) { return static_cast<const Self*>(o)->FUseExceptions; },
+                             [](vcl::TObject* o, bool v) { static_cast<Self*>(o)->SetUseExceptions(v); }>(
+           "UseExceptions"),
+       vcl::publishedProperty<&Self::Version, &Self::Version>("Version")});
+  return info;
+}
+
+TQzScripter::TQzScripter(vcl::TComponent* AOwner) : TQzSimpleScripter(AOwner) {}
+
+TQzScripter::~TQzScripter() {
+  Destroying = true;
+  removeFromScripterList(this);
+  if (RunInfo && RunInfo->Runner) RunInfo->Runner->ScripterGone = true;
+  Reset();
+  if (FModule) FModule->RemoveFreeNotification(this);
+}
+
+void TQzScripter::SetModule(vcl::TComponent* value) {
+  if (FModule == value) return;
+  if (FModule) FModule->RemoveFreeNotification(this);
+  FModule = value;
+  if (FModule) FModule->FreeNotification(this);
+}
+
+void TQzScripter::SetScript(std::vector<std::string> lines) {
+  FScript = std::move(lines);
+  FChanged = true;
+}
+
+void TQzScripter::SetScriptText(std::string_view text) { SetScript(splitLines(text)); }
+
+std::string TQzScripter::ScriptText() const {
+  std::string text;
+  for (size_t i = 0; i < FScript.size(); ++i) {
+    if (i) text += "\r\n";
+    text += FScript[i];
+  }
+  return text;
+}
+
+void TQzScripter::SetScriptFile(std::string_view value) {
+  if (FScriptFile == value) return;
+  FScriptFile = value;
+  FChanged = true;
+}
+
+vcl::TComponent* TQzScripter::GetModule() const noexcept {
+  if (!UseModule) return nullptr;
+  vcl::TComponent* candidate = FModule ? FModule : const_cast<TQzScripter*>(this);
+  for (vcl::TComponent* c = candidate; c; c = c->Owner()) {
+    if (isFormOrDataModule(c)) return c;
+  }
+  // With no form or data module among its owners, a module the host set is still used.
+  return FModule;
+}
+
+void TQzScripter::AddRef() noexcept { RefCount.fetch_add(1, std::memory_order_relaxed); }
+
+void TQzScripter::Release() noexcept {
+  if (RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1 && !Destroying) delete this;
+}
+
+const TRunnerEntry& TQzScripter::ChooseRunnerClass() {
+  if (!FLanguage.empty()) {
+    RunnerEntry = FindRunnerEntry(kRunDescription, FLanguage);
+    if (!RunnerEntry) RaiseError(formatted(kNoRunnerForLanguage, FLanguage));
+    return *RunnerEntry;
+  }
+  if (FScriptFile.empty()) throw rtl::Exception(std::string(kLanguageNotSpecified));
+  std::string ext = extensionOf(FScriptFile);
+  RunnerEntry = FindRunnerEntry(kRunExtension, ext);
+  if (!RunnerEntry) RaiseError(formatted(kNoRunnerForFileType, ext));
+  return *RunnerEntry;
+}
+
+bool TQzScripter::Prepare() {
+  std::lock_guard guard(Lock);
+  if (Runner()) return true;
+  struct LoadBracket {
+    LoadBracket() { BeginLoad(); }
+    ~LoadBracket() { EndLoad(); }
+  } bracket;
+  UsesLoaded = false;
+  if (!CreateRunner()) return false;
+  LoadUses();
+  return true;
+}
+
+void TQzScripter::LoadScriptFile() {
+  // Only the operating system's files exist here: a named file system is unknown.
+  if (!FFilerID.empty()) throw rtl::EInOutError(formatted(kUnknownFileSystem, FFilerID));
+  std::ifstream in(FScriptFile, std::ios::binary);
+  if (!in) throw rtl::EInOutError(formatted(kCannotOpenFile, FScriptFile));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw rtl::EInOutError(formatted(kCannotOpenFile, FScriptFile));
+  FScript = splitLines(text);
+}
+
+bool TQzScripter::CreateRunner() {
+  if (!FScriptFile.empty()) {
+    LoadScriptFile();
+    if (!FModule) {
+      SetModule(LoadModuleFile(FFilerID, withExtension(FScriptFile, ".dfm")));
+      FOwnsModule = FModule != nullptr;
+      FBindEvents = true;
+    }
+  }
+  vcl::TComponent* runnerModule = GetModule();
+  addToScripterList(this);
+  bool made;
+  try {
+    made = CreateRunInfo(ChooseRunnerClass(), runnerModule);
+  } catch (...) {
+    removeFromScripterList(this);
+    throw;
+  }
+  if (!made) {
+    removeFromScripterList(this);
+    return false;
+  }
+  FChanged = false;
+  if (FModule) addToModuleScripters(this);
+  return true;
+}
+
+bool TQzScripter::CreateRunInfo(const TRunnerEntry& entry, vcl::TComponent* runnerModule) {
+  if (!entry.Create) RaiseError(formatted(kEngineUnavailable, entry.Value(kRunDescription)));
+  auto info = std::make_unique<TRunInfo>();
+  info->Module = runnerModule;
+  info->ModalRun = ModalRun;
+  info->Runner = entry.Create(this, ScriptName.empty() ? FScriptFile : ScriptName);
+  TScriptRunner* runner = info->Runner;
+  RunInfo = std::move(info);
+  try {
+    runner->Module = runnerModule;
+    runner->OnError = [this](TScriptRunner* sender, const automation::EXCEPINFO& excepInfo, int32_t charNo,
+                             int32_t lineNo,
+                             bool& handled) { DoScriptError(sender, excepInfo, charNo, lineNo, handled); };
+    runner->AddItem("vcl", true, LibraryWrapper());
+    RunInfo->SelfWrapper = TQzompWrapper::createRunnerWrapper(runner);
+    runner->SelfWrapper = static_cast<TQzompWrapper*>(RunInfo->SelfWrapper.get());
+    runner->AddItem("@@@", true, RunInfo->SelfWrapper.get());
+    if (runnerModule) {
+      automation::ComPtr<automation::IDispatch> moduleWrapper = ModuleDispatch(runnerModule);
+      runner->AddItem(runnerModule->Name(), true, moduleWrapper.get());
+      std::string selfName = runner->GetSelfName();
+      if (!selfName.empty()) runner->AddItem(selfName, false, moduleWrapper.get());
+    }
+    if (!runner->Compile(ScriptText())) {
+      FreeRunInfo();
+      return false;
+    }
+    // Binding the form file's event handlers comes with the event linking of module forms.
+  } catch (...) {
+    FreeRunInfo();
+    throw;
+  }
+  return true;
+}
+
+void TQzScripter::CallFunction(const char* name, int32_t argCount, Variant* args, Variant& result) {
+  if (FChanged) ReleaseRunInfo();
+  FAborted = false;
+  if (!Prepare()) {
+    automation::variantClear(result);
+    FAborted = true;
+    return;
+  }
+  TScriptRunner* runner = Runner();
+  if (FAborted || !runner) {
+    automation::variantClear(result);
+    return;
+  }
+  try {
+    runner->CallFunction(name, argCount, args, result);
+  } catch (...) {
+    // An error the user refused to continue after was reported already: the call just ends.
+    if (!FAborted) throw;
+    automation::variantClear(result);
+  }
+}
+
+void TQzScripter::CallFunctionByName(std::string_view name, Variant& result) {
+  std::string text(name);
+  CallFunction(text.c_str(), 0, nullptr, result);
+}
+
+// Showing a form modally comes with the form library; a module is no form until then.
+void TQzScripter::Run(Variant& result) { CallFunctionByName("", result); }
+
+void TQzScripter::ReleaseRunInfo() noexcept {
+  UserVars.clear();
+  if (!RunInfo) return;
+  UnitItems.clear();
+  std::vector<TQzScripter*> units = std::move(FUnits);
+  FUnits.clear();
+  for (TQzScripter* unit : units) {
+    unit->RemoveFreeNotification(this);
+    unit->Release();
+  }
+  FreeRunInfo();
+}
+
+void TQzScripter::FreeRunInfo() noexcept {
+  if (!RunInfo) return;
+  std::unique_ptr<TRunInfo> info = std::move(RunInfo);
+  TScriptRunner* runner = info->Runner;
+  if (runner) {
+    runner->Reset();
+    if (runner->SelfWrapper) runner->SelfWrapper->detachRunner();
+    runner->SelfWrapper = nullptr;
+    runner->Dispose();
+  }
+  info->SelfWrapper = {};
+  info->Objects.clear();
+}
+
+void TQzScripter::Shutdown() noexcept {
+  if (Closed) return;
+  Closed = true;
+  if (FOwnsModule && FModule) {
+    vcl::TComponent* module = FModule;
+    SetModule(nullptr);
+    FOwnsModule = false;
+    delete module;
+  }
+  if (TScriptRunner* runner = Runner()) runner->Close();
+}
+
+void TQzScripter::Reset() {
+  Shutdown();
+  ReleaseRunInfo();
+}
+
+void TQzScripter::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
+  TQzSimpleScripter::Notification(AComponent, Operation);
+  if (Operation != vcl::TOperation::opRemove) return;
+  auto unit = std::find(FUnits.begin(), FUnits.end(), AComponent);
+  if (unit != FUnits.end()) {
+    TQzScripter* gone = *unit;
+    FUnits.erase(unit);
+    RemoveUnitItems(gone);
+    return;
+  }
+  if (AComponent != FModule || AComponent == Owner() || (Owner() && Owner()->IsDestroying())) return;
+  FOwnsModule = false;
+  if (TScriptRunner* runner = Runner()) runner->Module = nullptr;
+  FModule = nullptr;
+  if (!FRoot)
+    Reset();
+  else if (FRoot == this)
+    delete this;
+  else
+    Release();
+}
+
+int TQzScripter::GetUserVarIndex(std::string_view name) {
+  int32_t id = -1;
+  std::string varName(name);
+  if (OnGetUserVarID) OnGetUserVarID(varName, id);
+  if (id == -1) return -1;
+  UserVars.emplace_back(std::move(varName), id);
+  return int(UserVars.size()) - 1;
+}
+
+void TQzScripter::GetUserVar(int index, Variant& value) {
+  if (index < 0 || size_t(index) >= UserVars.size() || !OnGetUserVar) {
+    automation::variantClear(value);
+    return;
+  }
+  OnGetUserVar(UserVars[size_t(index)].first, UserVars[size_t(index)].second, value);
+}
+
+automation::HRESULT TQzScripter::SetUserVar(int index, const Variant& value) {
+  if (index < 0 || size_t(index) >= UserVars.size() || !OnSetUserVar) return automation::DISP_E_MEMBERNOTFOUND;
+  OnSetUserVar(UserVars[size_t(index)].first, UserVars[size_t(index)].second, value);
+  return automation::S_OK;
+}
+
+}  // namespace script_component

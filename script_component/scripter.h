@@ -1,0 +1,190 @@
+// TQzScripter: the component that owns one script, chooses and drives its runner, reports
+// its errors and links the units it uses.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/automation/dispatch.h"
+#include "platform/vcl/component.h"
+#include "script_component/runner_registry.h"
+#include "script_component/script_runner.h"
+
+namespace script_component {
+
+class TQzScripter;
+
+// Event types; CharNo and LineNo given to OnError are 1-based.
+using TScriptErrorHandler = std::function<void(vcl::TObject* sender, const automation::EXCEPINFO& excepInfo,
+                                               int32_t charNo, int32_t lineNo, bool& handled)>;
+using TGetUserVarIDProc = std::function<void(const std::string& varName, int32_t& varID)>;
+using TGetUserVarProc = std::function<void(const std::string& varName, int32_t varID, automation::Variant& value)>;
+using TSetUserVarProc =
+    std::function<void(const std::string& varName, int32_t varID, const automation::Variant& value)>;
+using TGetUnitFileNameProc = std::function<void(vcl::TObject* sender, const std::string& unitName, std::string& filerID,
+                                                std::string& fileName, bool& processed)>;
+using TGetUnitScripterProc =
+    std::function<void(vcl::TObject* sender, const std::string& unitName, TQzScripter*& scripter)>;
+using TModuleLoadedProc =
+    std::function<void(vcl::TObject* sender, vcl::TComponent* module, const std::string& origClassName)>;
+using TAutoCreateFormHandler = std::function<void(vcl::TObject* sender, const std::string& fileName,
+                                                  const std::string& formClassName, bool& autoCreate)>;
+
+// The live runner of one preparation and what belongs to it.
+struct TRunInfo {
+  TScriptRunner* Runner = nullptr;
+  std::vector<std::unique_ptr<vcl::TObject>> Objects;
+  vcl::TComponent* Module = nullptr;
+  bool ModalRun = false;
+  automation::ComPtr<automation::IDispatch> SelfWrapper;  // the reference behind Runner->SelfWrapper
+};
+
+// A project entry: where the development environment keeps a unit's file.
+struct TProjectFile {
+  std::string UnitName;
+  std::string FilerID;
+  std::string FileName;
+};
+
+class TQzSimpleScripter : public vcl::TComponent {
+  VCL_CLASS
+ public:
+  explicit TQzSimpleScripter(vcl::TComponent* AOwner) : vcl::TComponent(AOwner) {}
+};
+
+class TQzScripter : public TQzSimpleScripter, public IScripterServices {
+  VCL_CLASS
+ public:
+  explicit TQzScripter(vcl::TComponent* AOwner);
+  ~TQzScripter() override;
+
+  // Published properties.
+  const std::string& Language() const noexcept { return FLanguage; }
+  void SetLanguage(std::string_view value) { FLanguage = value; }
+  // Binding the Events items to component events comes with event linking.
+  bool LinkEvents = true;
+  bool ModalRun = false;
+  vcl::TComponent* Module() const noexcept { return FModule; }
+  void SetModule(vcl::TComponent* value);
+  // The source lines; assigning copies them and marks the script changed.
+  const std::vector<std::string>& Script() const noexcept { return FScript; }
+  void SetScript(std::vector<std::string> lines);
+  void SetScriptText(std::string_view text);  // split at line breaks
+  std::string ScriptText() const;             // lines joined with "\r\n"
+  const std::string& ScriptFile() const noexcept { return FScriptFile; }
+  void SetScriptFile(std::string_view value);
+  std::string ScriptName;
+  bool UseModule = true;
+  bool UseExceptions() override { return FUseExceptions; }
+  void SetUseExceptions(bool value) noexcept { FUseExceptions = value; }
+  std::string Version;
+  TScriptErrorHandler OnError;
+  TGetUserVarIDProc OnGetUserVarID;
+  TGetUserVarProc OnGetUserVar;
+  TSetUserVarProc OnSetUserVar;
+  TGetUnitFileNameProc OnGetUnitFileName;
+  TGetUnitScripterProc OnGetUnitScripter;
+  TModuleLoadedProc OnModuleLoaded;
+  TAutoCreateFormHandler OnAutoCreateForm;
+
+  // Public operations.
+  void Run(automation::Variant& result);
+  void CallFunction(const char* name, int32_t argCount, automation::Variant* args, automation::Variant& result);
+  void CallFunctionByName(std::string_view name, automation::Variant& result);
+  bool Prepare();
+  void Reset();
+  void AddRef() noexcept;
+  void Release() noexcept;
+  int GetUserVarIndex(std::string_view name) override;
+  void GetUserVar(int index, automation::Variant& value) override;
+  automation::HRESULT SetUserVar(int index, const automation::Variant& value) override;
+  [[noreturn]] void RaiseError(std::string_view message) override;
+
+  // Script units.
+  void LoadUnit(std::string_view unitName) override;
+  void UnloadUnit(std::string_view unitName) override;
+  TQzScripter* GetUnitScripter(std::string_view unitName);
+  void LinkUnit(TQzScripter* unit);
+  virtual bool GetUnitFileName(std::string_view unitName, std::string& filerID, std::string& fileName);
+  // Module forms arrive with the form reader; until then no form file gives a module.
+  virtual vcl::TComponent* LoadModuleFile(const std::string& filerID, const std::string& fileName);
+
+  // The error protocol: the runner's errors (0-based positions) land here.
+  void DoScriptError(TScriptRunner* sender, const automation::EXCEPINFO& excepInfo, int32_t charNo, int32_t lineNo,
+                     bool& handled);
+  std::string FormatErrorMessage(const automation::EXCEPINFO& excepInfo, int32_t charNo, int32_t lineNo) const;
+
+  // nil without UseModule; else the module, or this scripter, as its form or data module.
+  vcl::TComponent* GetModule() const noexcept;
+  TScriptRunner* Runner() const noexcept { return RunInfo ? RunInfo->Runner : nullptr; }
+  bool Aborted() const noexcept { return FAborted; }
+  bool Changed() const noexcept { return FChanged; }
+  bool OwnsModule() const noexcept { return FOwnsModule; }
+  bool BindEvents() const noexcept { return FBindEvents; }
+  void SetBindEvents(bool value) noexcept { FBindEvents = value; }
+  const std::string& FilerID() const noexcept { return FFilerID; }
+  void SetFilerID(std::string_view value) { FFilerID = value; }
+  TQzScripter* Root() const noexcept { return FRoot; }
+  void SetRoot(TQzScripter* root) noexcept { FRoot = root; }
+  std::vector<TProjectFile> ProjectFiles;
+  const std::vector<std::string>& UsesList() const noexcept { return FUsesList; }
+  const std::vector<TQzScripter*>& Units() const noexcept { return FUnits; }
+  std::string ModuleClassName() const override { return FModuleClassName; }
+  const vcl::TClass* ModuleClass() const override { return FModuleClass; }
+
+ protected:
+  void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
+
+ private:
+  friend class ScripterLoad;
+  const TRunnerEntry& ChooseRunnerClass();
+  bool CreateRunner();
+  bool CreateRunInfo(const TRunnerEntry& entry, vcl::TComponent* runnerModule);
+  void LoadScriptFile();
+  void LoadUses();
+  void ReleaseRunInfo() noexcept;
+  void FreeRunInfo() noexcept;
+  void Shutdown() noexcept;
+  void RemoveUnitItems(const TQzScripter* unit);
+  std::string UnitItemName() const;
+
+  std::string FLanguage;
+  vcl::TComponent* FModule = nullptr;
+  std::vector<std::string> FScript;
+  std::string FScriptFile;
+  bool FUseExceptions = false;
+
+  // Internal state.
+  std::atomic<int32_t> RefCount{1};
+  std::string FFilerID;
+  std::vector<TQzScripter*> FUnits;
+  // The item names LinkUnit gave each unit, so that they can be removed even while the
+  // unit is being destroyed.
+  std::vector<std::pair<const TQzScripter*, std::vector<std::string>>> UnitItems;
+  std::unique_ptr<TRunInfo> RunInfo;
+  TQzScripter* FRoot = nullptr;
+  std::recursive_mutex Lock;
+  std::optional<TRunnerEntry> RunnerEntry;
+  std::vector<std::pair<std::string, int32_t>> UserVars;
+  std::vector<std::string> FUsesList;
+  std::string FModuleClassName;
+  const vcl::TClass* FModuleClass = nullptr;
+  std::string ModuleFileName, ModuleFilerID;
+  bool FOwnsModule = false;
+  bool FChanged = false;
+  bool FAborted = false;
+  bool FBindEvents = false;
+  bool UsesLoaded = false;
+  bool Closed = false;
+  bool Destroying = false;
+  bool InErrorBox = false;
+};
+
+}  // namespace script_component

@@ -1,0 +1,78 @@
+// The scripter's error protocol: the host's OnError, an exception, or the question whether
+// to continue.
+#include <errno.h>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/prompter.h"
+#include "script_component/scripter.h"
+#include "script_component/scripter_messages.h"
+
+namespace script_component {
+namespace {
+
+// The title of the error box: the program's name, as an application titles itself.
+std::string applicationTitle() { return program_invocation_short_name; }
+
+// Empties the record's texts even when the handler throws.
+struct ExcepInfoOwner {
+  automation::EXCEPINFO info{};
+  ~ExcepInfoOwner() { automation::clearExcepInfo(info); }
+};
+
+}  // namespace
+
+std::string TQzScripter::FormatErrorMessage(const automation::EXCEPINFO& excepInfo, int32_t charNo,
+                                            int32_t lineNo) const {
+  std::string text = automation::bstrToUtf8(excepInfo.bstrSource);
+  if (!text.empty()) text += "\r\n";
+  text += automation::bstrToUtf8(excepInfo.bstrDescription);
+  if (!FScriptFile.empty()) {
+    text += "\r\n";
+    text += kErrorFile;
+    text += FScriptFile;
+  }
+  text += "\r\n";
+  const rtl::FormatArg args[] = {rtl::FormatArg::integer(lineNo + 1), rtl::FormatArg::integer(charNo + 1)};
+  text += rtl::format(kErrorPosition, args);
+  return text;
+}
+
+void TQzScripter::DoScriptError(TScriptRunner*, const automation::EXCEPINFO& excepInfo, int32_t charNo, int32_t lineNo,
+                                bool& handled) {
+  if (OnError) {
+    OnError(this, excepInfo, charNo + 1, lineNo + 1, handled);
+  } else if (InErrorBox) {
+    handled = true;
+  } else if (FAborted) {
+    handled = false;
+  } else if (FUseExceptions) {
+    throw rtl::Exception(FormatErrorMessage(excepInfo, charNo, lineNo));
+  } else {
+    InErrorBox = true;
+    std::string text = FormatErrorMessage(excepInfo, charNo, lineNo) + "\r\n\r\n" + std::string(kContinueExecution);
+    try {
+      handled = ui::messageBox(text, applicationTitle(), ui::Buttons::OKCancel, ui::Icon::Error) == ui::IDOK;
+    } catch (...) {
+      InErrorBox = false;
+      throw;
+    }
+    InErrorBox = false;
+  }
+  if (handled) return;
+  FAborted = true;
+  // Closing an owned module form comes with the form library.
+}
+
+void TQzScripter::RaiseError(std::string_view message) {
+  if (OnError) {
+    ExcepInfoOwner record;
+    record.info.bstrDescription = automation::bstrFromUtf8(message);
+    bool handled = false;
+    OnError(this, record.info, -1, -1, handled);
+    if (handled) throw rtl::EAbort(std::string(rtl::messageText(rtl::Msg::SOperationAborted)));
+  }
+  throw rtl::Exception(std::string(message));
+}
+
+}  // namespace script_component

@@ -1,0 +1,87 @@
+#include "script_host/library_startup.h"
+
+#include <mutex>
+#include <span>
+
+#include "script_component/builtins.h"
+#include "script_component/delphi_runner.h"
+#include "script_component/global_lock.h"
+#include "script_component/registry.h"
+#include "script_component/runner_registry.h"
+#include "script_component/scripter_list.h"
+#include "script_component/scripter_routines.h"
+#include "script_component/scripter_run.h"
+#include "script_component/wrappers.h"
+#include "script_host/unit_main.h"
+#include "script_library/Fileutil_imp.h"
+#include "script_library/StrUtils_imp.h"
+#include "script_library/SYSTEM_imp.h"
+#include "script_library/sharemem_imp.h"
+#include "script_library/sysutils_imp.h"
+#include "script_host/unit_param_str_imp.h"
+
+namespace script_host {
+namespace {
+
+class ScripterFileRunner final : public ScriptFileRunner {
+ public:
+  TQzScripter* RunScriptFile(const std::string& fileName) override { return script_component::RunScriptFile(fileName); }
+};
+
+ScripterFileRunner fileRunner;
+std::mutex startLock;
+bool started = false;
+
+// The library units in their start order; sharemem_imp comes before SYSTEM_imp so that
+// its memory routines are the ones that hold.
+std::span<script_library::LibraryUnit* const> libraryUnits() {
+  static script_library::LibraryUnit* const units[] = {
+      &script_library::sysutils_imp(), &script_library::sharemem_imp(), &script_library::StrUtils_imp(),
+      &script_library::SYSTEM_imp(),   &script_library::Fileutil_imp(), &UnitParamStr_imp()};
+  return units;
+}
+
+// Under startLock.
+void stopEngine() noexcept {
+  SetScriptFileRunner(nullptr);
+  script_component::releaseAllScripters();
+  SetLastScripter(nullptr);
+  SetCurrentFileName({});
+  script_library::stopStartedUnits();
+  script_component::ClearRunnerRegistry();
+  script_component::releaseLibraryWrapper();
+  script_component::finalizeRegistry();
+}
+
+}  // namespace
+
+void StartScriptel() {
+  std::lock_guard guard(startLock);
+  if (started) return;
+  try {
+    // The lists the stop uses are made first, so that they outlive it.
+    script_component::GlobalLock();
+    script_component::LibraryWrapper();
+    script_component::LoadDepth();
+    // The scripter's unit first, then the Pascal runner's, then the library units.
+    script_component::RegisterSystemScriptRunners();
+    script_component::registerScripterRoutines();
+    script_component::RegisterDelphiRunner();
+    script_component::RegisterBuiltins(script_component::TDelphiRunner::staticClass());
+    script_library::startUnits(libraryUnits());
+  } catch (...) {
+    stopEngine();
+    throw;
+  }
+  SetScriptFileRunner(&fileRunner);
+  started = true;
+}
+
+void StopScriptel() noexcept {
+  std::lock_guard guard(startLock);
+  if (!started) return;
+  started = false;
+  stopEngine();
+}
+
+}  // namespace script_host

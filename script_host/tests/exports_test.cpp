@@ -1,0 +1,51 @@
+// libscriptel.so as a host loads it: only its two exports, and RunPas running a script.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include "script_host/tests/host_test_support.h"
+
+namespace script_host {
+namespace {
+
+using win32::testing::readFile;
+using win32::testing::writeFile;
+
+class ExportsTest : public testing::HostFixture {
+ protected:
+  // Kept loaded to the end of the process: Qt, which the library loads, does not free all
+  // it allocates when it is unloaded, and the leak checker would blame the test.
+  ExportsTest() : library_(dlopen(SCRIPTEL_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
+  ~ExportsTest() override {
+    if (library_) dlclose(library_);
+  }
+  void* symbol(const char* name) { return library_ ? dlsym(library_, name) : nullptr; }
+
+  void* library_;
+};
+
+TEST_F(ExportsTest, RunPasRunsTheScriptWithItsParameters) {
+  ASSERT_NE(library_, nullptr) << dlerror();
+  auto runPas = reinterpret_cast<bool (*)(const char*)>(symbol("RunPas"));
+  ASSERT_NE(runPas, nullptr);
+  std::string target = (root() / "out.txt").string();
+  writeFile(script(),
+            "var f: TextFile;\n"
+            "begin AssignFile(f, GetParamStr); Rewrite(f); Writeln(f, 'ran'); CloseFile(f); end.");
+  std::string line = "  " + script().string() + " " + target + "  ";
+  EXPECT_TRUE(runPas(line.c_str()));
+  EXPECT_EQ(readFile(target), "ran\n");
+  EXPECT_FALSE(runPas(nullptr));
+  EXPECT_FALSE(runPas((script().string() + "\tx").c_str()));
+}
+
+TEST_F(ExportsTest, EditPasIsExportedAndInternalsAreNot) {
+  ASSERT_NE(library_, nullptr) << dlerror();
+  auto editPas = reinterpret_cast<bool (*)(int32_t, void*)>(symbol("EditPas"));
+  ASSERT_NE(editPas, nullptr);
+  EXPECT_FALSE(editPas(0, nullptr));
+  EXPECT_EQ(symbol("_ZN11script_host6RunPasEPKc"), nullptr);
+  EXPECT_EQ(symbol("StartScriptel"), nullptr);
+}
+
+}  // namespace
+}  // namespace script_host

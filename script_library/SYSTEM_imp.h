@@ -1,0 +1,11 @@
+// The library unit SYSTEM_imp: the core run time (memory manager, variants, wide strings,
+// modules, the root object class) as script routines, classes, constants and variables.
+#pragma once
+
+#include "script_library/library_unit.h"
+
+namespace script_library {
+
+LibraryUnit& SYSTEM_imp();
+
+}  // namespace script_library
