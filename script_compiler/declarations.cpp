@@ -1,7 +1,10 @@
 // The declaration part: headings, parameter lists, constants, labels, variables, types.
+#include <algorithm>
+
 #include "platform/automation/variant_ops.h"
 #include "script_compiler/compile_errors.h"
 #include "script_compiler/hal_compiler.h"
+#include "script_compiler/text_compare.h"
 
 namespace compiler {
 
@@ -250,6 +253,8 @@ void THalCompiler::CompileClassBody(const std::string& className) {
 void THalCompiler::CompileUsesClause() {
   do {
     Expect(tcIdentifier, "Program name");
+    const auto same = [this](const std::string& name) { return sameIgnoringCase(name, FToken.Text); };
+    if (std::none_of(FUsesNames.begin(), FUsesNames.end(), same)) FUsesNames.push_back(FToken.Text);
     Advance();
   } while (IsCode(kComma));
 }

@@ -414,13 +414,18 @@ int32_t THalCompiler::CompileVariableOperand() {
   return entry->Value;
 }
 
-int32_t THalCompiler::CompileArgument() {
-  Advance();
+int32_t THalCompiler::CompileReferableArgument() {
   FPlainVariable = false;
   const int32_t count = CodeCount();
   const int32_t slot = CompileExpression();
-  // The native routine gets a reference to the script variable, so it can assign it.
+  // The callee gets a reference to the script variable, so it can assign it.
   if (FPlainVariable && CodeCount() == count + 1 && FCode.back().Op == opMove) FCode.back().Op = opMakeRef;
+  return slot;
+}
+
+int32_t THalCompiler::CompileArgument() {
+  Advance();
+  const int32_t slot = CompileReferableArgument();
   const int32_t next = PeekCode();
   if (!isClosing(next) && next != kComma) ReportError(kEitherExpected, {")", "]"});
   return slot;

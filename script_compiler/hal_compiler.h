@@ -89,6 +89,8 @@ class THalCompiler {
   int32_t InitEntry() const { return FInitEntry; }
   int32_t NextSlot() const { return FNextSlot; }
   const TIdentList& LabelNames() const { return FLabelNames; }
+  // The units the uses clauses name, in order, each once; a saved program carries them.
+  const std::vector<std::string>& UsesNames() const { return FUsesNames; }
 
   // Scoped lookup from the current scope; raises "Can't access top level variable".
   bool Lookup(std::string_view name, int32_t& index);
@@ -192,6 +194,7 @@ class THalCompiler {
   void PushDefaults(const TIdentListItem& entry, size_t from);
   int32_t CompileVariableOperand();
   int32_t CompileArgument();
+  int32_t CompileReferableArgument();
   void CompileByNameCall(int32_t op);
   void CompileByNameChain(int32_t op);
   bool IsNativeClass(std::string_view name);
@@ -266,6 +269,7 @@ class THalCompiler {
   INativeLookup* FNatives;
   std::map<std::string, int32_t, CaseInsensitiveLess> FNameIndex;
   int FDepth = 0;
+  std::vector<std::string> FUsesNames;
 };
 
 template <class F>

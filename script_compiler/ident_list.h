@@ -61,6 +61,7 @@ class TDeclConstList {
   void Add(std::string_view name, const Variant& value);
   // The constant's value, or null when the name is not declared.
   const Variant* Find(std::string_view name) const;
+  const std::map<std::string, VariantHolder, CaseInsensitiveLess>& Items() const { return FItems; }
 
  private:
   std::map<std::string, VariantHolder, CaseInsensitiveLess> FItems;

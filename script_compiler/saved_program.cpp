@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "platform/automation/variant_ops.h"
 #include "script_compiler/filer_values.h"
@@ -19,13 +20,19 @@ THalCompiler::THalCompiler(TSavedSymbols&& tables)
       FConsts(std::move(tables.Consts)),
       FLabels(std::move(tables.Labels)),
       FCode(std::move(tables.Code)),
-      FNatives(nullptr) {}
+      FNatives(nullptr),
+      FUsesNames(std::move(tables.UsesNames)) {
+  for (const auto& [name, value] : tables.DeclConsts) FDeclConsts.Add(name, value.get());
+}
 
 namespace {
 
 // Marks the section after the image that carries the entries' defaults and array bounds.
 constexpr std::string_view kExtrasMarker = "Defaults&Bounds";
 constexpr int32_t kExtrasVersion = 1;
+// Mark the sections after that: the declared constants, and the units a program uses.
+constexpr std::string_view kDeclConstsMarker = "DeclaredConstants";
+constexpr std::string_view kUsesMarker = "Uses";
 
 // --- String-list text -------------------------------------------------------------------
 
@@ -144,6 +151,32 @@ void writeExtras(std::vector<uint8_t>& stream, const TIdentList& idents) {
   }
 }
 
+// Each with its value kind, so that it reads back as the kind the compiler folded.
+// The ones every list starts with (pi) are left out; without others, the whole section is.
+void writeDeclConsts(std::vector<uint8_t>& stream, const TDeclConstList& consts) {
+  static const TDeclConstList predeclared;
+  std::vector<std::pair<std::string_view, const VariantHolder*>> declared;
+  for (const auto& [name, value] : consts.Items())
+    if (!predeclared.Find(name)) declared.emplace_back(name, &value);
+  if (declared.empty()) return;
+  TFilerWriter writer(stream);
+  writer.WriteString(kDeclConstsMarker);
+  writer.WriteInteger(int32_t(declared.size()));
+  for (const auto& [name, holder] : declared) {
+    const VariantHolder& value = *holder;
+    writer.WriteString(name);
+    writer.WriteInteger(value.get().vt);
+    writeConstant(writer, value.get());
+  }
+}
+
+void writeUses(std::vector<uint8_t>& stream, const std::vector<std::string>& uses) {
+  if (uses.empty()) return;
+  TFilerWriter writer(stream);
+  writer.WriteString(kUsesMarker);
+  writer.WriteString(joinLines(std::vector<std::string_view>(uses.begin(), uses.end())));
+}
+
 void appendInt32(std::vector<uint8_t>& stream, int32_t value) {
   uint8_t bytes[sizeof value];
   std::memcpy(bytes, &value, sizeof value);
@@ -232,18 +265,18 @@ std::vector<int32_t> readNumbers(TFilerReader& reader, size_t remaining) {
   return numbers;
 }
 
-// Whether the defaults and bounds section starts at position (its marker, a short string).
-bool extrasFollow(std::span<const uint8_t> stream, size_t position) {
-  const size_t size = kExtrasMarker.size();
+// Whether a section with this marker (a short string) starts at position.
+bool sectionFollows(std::span<const uint8_t> stream, size_t position, std::string_view marker) {
+  const size_t size = marker.size();
   if (stream.size() - position < 2 + size) return false;
   return stream[position] == uint8_t(TValueType::vaString) && stream[position + 1] == size &&
-         std::memcmp(stream.data() + position + 2, kExtrasMarker.data(), size) == 0;
+         std::memcmp(stream.data() + position + 2, marker.data(), size) == 0;
 }
 
 // The defaults and bounds section, when one follows the image; checked against the tables
 // so that a default always names a pool constant of a parameter the routine has.
 void readExtras(std::span<const uint8_t> stream, size_t& position, TSavedSymbols& symbols) {
-  if (!extrasFollow(stream, position)) return;
+  if (!sectionFollows(stream, position, kExtrasMarker)) return;
   const size_t remaining = stream.size() - position;
   TFilerReader reader(stream, position);
   reader.ReadString();
@@ -262,6 +295,48 @@ void readExtras(std::span<const uint8_t> stream, size_t& position, TSavedSymbols
   }
 }
 
+bool isPlainKind(VARTYPE vt) {
+  switch (vt) {
+    case varSmallint: case varInteger: case varByte: case varShortInt: case varWord: case varLongWord:
+    case varInt64: case varSingle: case varDouble: case varDate: case varCurrency: case varBoolean:
+    case varString: return true;
+    default: return false;
+  }
+}
+
+void readDeclConsts(std::span<const uint8_t> stream, size_t& position, TSavedSymbols& symbols) {
+  if (!sectionFollows(stream, position, kDeclConstsMarker)) return;
+  const size_t remaining = stream.size() - position;
+  TFilerReader reader(stream, position);
+  reader.ReadString();
+  for (int32_t n = readCount(reader, remaining); n > 0; --n) {
+    std::string name = reader.ReadString();
+    const int32_t vt = reader.ReadInteger();
+    // Integers signed, unlike the pool's: the kind written restores the range.
+    const TValueType type = reader.NextValue();
+    const bool integer = type == TValueType::vaInt8 || type == TValueType::vaInt16 || type == TValueType::vaInt32;
+    VariantHolder value =
+        VariantHolder::adopt(integer ? Variant::fromInt(reader.ReadInteger()) : readConstant(reader));
+    if (vt != value.get().vt && isPlainKind(VARTYPE(vt))) {
+      VariantHolder converted;
+      try {
+        varChangeType(converted.get(), value.get(), VARTYPE(vt));
+      } catch (const std::exception&) {
+        raiseStreamReadError();  // a value that never had that kind: the section is corrupt
+      }
+      value = std::move(converted);
+    }
+    symbols.DeclConsts.emplace_back(std::move(name), std::move(value));
+  }
+}
+
+void readUses(std::span<const uint8_t> stream, size_t& position, TSavedSymbols& symbols) {
+  if (!sectionFollows(stream, position, kUsesMarker)) return;
+  TFilerReader reader(stream, position);
+  reader.ReadString();
+  symbols.UsesNames = splitLines(reader.ReadString());
+}
+
 }  // namespace
 
 void writeProgram(const THalCompiler& compiler, std::span<const uint8_t> image,
@@ -273,6 +348,14 @@ void writeProgram(const THalCompiler& compiler, std::span<const uint8_t> image,
   appendInt32(stream, int32_t(image.size()));
   stream.insert(stream.end(), image.begin(), image.end());
   writeExtras(stream, compiler.Idents());
+  writeDeclConsts(stream, compiler.DeclConsts());
+  writeUses(stream, compiler.UsesNames());
+}
+
+bool looksLikeSavedProgram(std::span<const uint8_t> stream) {
+  if (stream.empty()) return false;
+  const auto type = TValueType(stream[0]);
+  return type == TValueType::vaInt8 || type == TValueType::vaInt16 || type == TValueType::vaInt32;
 }
 
 TLoadedProgram readProgram(std::span<const uint8_t> stream, size_t& position) {
@@ -291,6 +374,8 @@ TLoadedProgram readProgram(std::span<const uint8_t> stream, size_t& position) {
   loaded.Image.assign(stream.begin() + ptrdiff_t(at), stream.begin() + ptrdiff_t(at + size_t(length)));
   at += size_t(length);
   readExtras(stream, at, symbols);
+  readDeclConsts(stream, at, symbols);
+  readUses(stream, at, symbols);
   loaded.Compiler = std::make_unique<THalCompiler>(std::move(symbols));
   position = at;
   return loaded;

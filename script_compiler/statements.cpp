@@ -242,7 +242,8 @@ void THalCompiler::CompileValueCall(int32_t v) {
   std::vector<int32_t> args;
   if (PeekCode() != kCloseParen) {
     while (true) {
-      args.push_back(CompileExpression());
+      // As for natives: var parameters of the library routine write back into plain variables.
+      args.push_back(CompileReferableArgument());
       if (PeekCode() == kCloseParen) break;
       Expect(kComma, "Comma");
     }

@@ -166,6 +166,10 @@ void TDelphiRunner::ReadProgram(std::span<const uint8_t> stream) {
   InstallProgram(std::move(loaded.Compiler), loaded.Image);
 }
 
+std::vector<std::string> TDelphiRunner::SavedUses() const {
+  return FCompiler ? FCompiler->UsesNames() : std::vector<std::string>();
+}
+
 void TDelphiRunner::GetVariableNames(std::vector<std::string>& list) {
   list.clear();
   for (const TIdentListItem& entry : FEntries)

@@ -94,6 +94,8 @@ class TScriptRunner : public vcl::TObject, public IScriptRunnerLink {
   virtual void ReadProgram(std::span<const uint8_t> stream);
   // Slot 13: result := the value of expression in the context of the script.
   virtual void Evaluate(std::string_view expression, automation::Variant& result);
+  // The units a program read by ReadProgram names in its uses clauses (none by default).
+  virtual std::vector<std::string> SavedUses() const { return {}; }
 
   // The dispatch id of one name through GetDispatch, or -1.
   automation::DISPID GetIDOfName(std::string_view name);

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "script_compiler/saved_program.h"
 #include "script_component/global_lock.h"
 #include "script_component/scripter_list.h"
 #include "script_component/scripter_messages.h"
@@ -157,6 +158,12 @@ const TRunnerEntry& TQzScripter::ChooseRunnerClass() {
     if (!RunnerEntry) RaiseError(formatted(kNoRunnerForLanguage, FLanguage));
     return *RunnerEntry;
   }
+  // Only the Pascal runner writes saved programs, whatever the file is called.
+  if (!FSavedProgram.empty()) {
+    RunnerEntry = FindRunnerEntry(kRunDescription, kSavedProgramLanguage);
+    if (!RunnerEntry) RaiseError(formatted(kNoRunnerForLanguage, kSavedProgramLanguage));
+    return *RunnerEntry;
+  }
   if (FScriptFile.empty()) throw rtl::Exception(std::string(kLanguageNotSpecified));
   std::string ext = extensionOf(FScriptFile);
   RunnerEntry = FindRunnerEntry(kRunExtension, ext);
@@ -177,6 +184,20 @@ bool TQzScripter::Prepare() {
   return true;
 }
 
+bool TQzScripter::SaveProgram(std::vector<uint8_t>& stream) {
+  std::lock_guard guard(Lock);
+  if (FChanged) ReleaseRunInfo();
+  if (!Runner()) {
+    struct LoadBracket {
+      LoadBracket() { BeginLoad(); }
+      ~LoadBracket() { EndLoad(); }
+    } bracket;
+    if (!CreateRunner()) return false;
+  }
+  Runner()->WriteProgram(stream);
+  return true;
+}
+
 void TQzScripter::LoadScriptFile() {
   // Only the operating system's files exist here: a named file system is unknown.
   if (!FFilerID.empty()) throw rtl::EInOutError(formatted(kUnknownFileSystem, FFilerID));
@@ -184,7 +205,14 @@ void TQzScripter::LoadScriptFile() {
   if (!in) throw rtl::EInOutError(formatted(kCannotOpenFile, FScriptFile));
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw rtl::EInOutError(formatted(kCannotOpenFile, FScriptFile));
-  FScript = splitLines(text);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  if (compiler::looksLikeSavedProgram({bytes, text.size()})) {
+    FSavedProgram.assign(bytes, bytes + text.size());
+    FScript.clear();
+  } else {
+    FSavedProgram.clear();
+    FScript = splitLines(text);
+  }
 }
 
 bool TQzScripter::CreateRunner() {
@@ -237,7 +265,9 @@ bool TQzScripter::CreateRunInfo(const TRunnerEntry& entry, vcl::TComponent* runn
       std::string selfName = runner->GetSelfName();
       if (!selfName.empty()) runner->AddItem(selfName, false, moduleWrapper.get());
     }
-    if (!runner->Compile(ScriptText())) {
+    if (!FSavedProgram.empty()) {
+      runner->ReadProgram(FSavedProgram);
+    } else if (!runner->Compile(ScriptText())) {
       FreeRunInfo();
       return false;
     }

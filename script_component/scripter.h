@@ -99,6 +99,11 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   void CallFunction(const char* name, int32_t argCount, automation::Variant* args, automation::Variant& result);
   void CallFunctionByName(std::string_view name, automation::Variant& result);
   bool Prepare();
+  // Compiles the script, without loading its units, and appends its saved program; false
+  // when the compilation was refused.
+  bool SaveProgram(std::vector<uint8_t>& stream);
+  // Whether the script file held a saved program rather than source text.
+  bool FromSavedProgram() const noexcept { return !FSavedProgram.empty(); }
   void Reset();
   void AddRef() noexcept;
   void Release() noexcept;
@@ -160,6 +165,9 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   std::vector<std::string> FScript;
   std::string FScriptFile;
   bool FUseExceptions = false;
+  // The script file's bytes when they are a saved program; the runner reads them instead
+  // of compiling the source.
+  std::vector<uint8_t> FSavedProgram;
 
   // Internal state.
   std::atomic<int32_t> RefCount{1};

@@ -15,5 +15,7 @@ inline constexpr std::string_view kErrorPosition = " at Line:%d, Char:%d. ";
 inline constexpr std::string_view kEngineUnavailable = "The %s script engine is not available on this system";
 inline constexpr std::string_view kUnknownFileSystem = "Unknown file system: %s";
 inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s";
+// The language whose runner reads saved programs.
+inline constexpr std::string_view kSavedProgramLanguage = "DelphiScript";
 
 }  // namespace script_component

@@ -35,7 +35,10 @@ void TQzScripter::LoadUses() {
   FUsesList.clear();
   std::string ext = RunnerEntry ? RunnerEntry->Value(kRunExtension) : std::string();
   // Only Pascal has an analyser; other languages list no units.
-  if (compiler::sameIgnoringCase(ext, "pas")) FUsesList = PascalUsesList(ScriptText());
+  if (!FSavedProgram.empty())
+    FUsesList = Runner()->SavedUses();
+  else if (compiler::sameIgnoringCase(ext, "pas"))
+    FUsesList = PascalUsesList(ScriptText());
   for (const std::string& name : FUsesList) {
     if (FAborted) break;
     LoadUnit(name);
@@ -97,7 +100,11 @@ bool TQzScripter::GetUnitFileName(std::string_view unitName, std::string& filerI
   fileName = folder + name;
   if (fileExists(fileName)) return true;
   size_t dot = FScriptFile.find_last_of('.');
+  const std::string bare = fileName;
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) fileName += FScriptFile.substr(dot);
+  if (fileExists(fileName) || FSavedProgram.empty()) return fileExists(fileName);
+  // A saved program's units may be saved programs too, or still the sources.
+  fileName = bare + ".pas";
   return fileExists(fileName);
 }
 

@@ -13,11 +13,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/date_calendar.h"
+#include "platform/ui/prompter.h"
 #include "platform/win32/runtime_dir.h"
 #include "platform/win32/unique_fd.h"
+#include "script_library/file_attributes.h"
 #include "script_library/rx_strings.h"
 
 namespace script_library::rx {
@@ -26,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t faReadOnly = 1, faHidden = 2, faSysFile = 4, faDirectory = 16;
 constexpr size_t kCopyChunk = 64 * 1024;
 
 [[noreturn]] void cannotOpen(const std::string& name) { throw EFOpenError("Cannot open file " + name); }
@@ -63,17 +65,6 @@ bool writeAll(int fd, const char* data, size_t size) {
     size -= static_cast<size_t>(put);
   }
   return true;
-}
-
-// The same attributes as the run-time's FileGetAttr gives for the file.
-int32_t attributesOf(const std::string& path, const struct stat& st) {
-  int32_t attr = 0;
-  if (S_ISDIR(st.st_mode)) attr |= faDirectory;
-  else if (!S_ISREG(st.st_mode)) attr |= faSysFile;
-  if (::access(path.c_str(), W_OK) != 0 && errno == EACCES) attr |= faReadOnly;
-  std::string_view name = namePart(path);
-  if (name.size() > 1 && name[0] == '.' && name != "..") attr |= faHidden;
-  return attr;
 }
 
 std::vector<std::string> entryNames(DIR* dir) {
@@ -304,7 +295,13 @@ AnsiString GetTempDir() { return NormalDir(AnsiString(win32::tempPath().string()
 AnsiString GetWindowsDir() { return AnsiString("/etc"); }
 AnsiString GetSystemDir() { return AnsiString("/usr/lib"); }
 
-bool BrowseDirectory(AnsiString&, const AnsiString&, int32_t) { return false; }
+bool BrowseDirectory(AnsiString& folderName, const AnsiString& prompt, int32_t) {
+  std::optional<std::string> chosen = ui::chooseDirectory(prompt.str(), folderName.str());
+  if (!chosen) return false;
+  folderName = AnsiString(*chosen);
+  return true;
+}
+
 bool BrowseComputer(AnsiString&, const AnsiString&, int32_t) { return false; }
 
 AnsiString ShortToLongFileName(const AnsiString& name) { return name; }

@@ -90,8 +90,10 @@ AnsiString GetTempDir();
 AnsiString GetWindowsDir();
 AnsiString GetSystemDir();
 
-// There is no shell picker: the variable stays and the answer is false.
+// The directory chooser of the current prompter, starting at folderName: on a choice the
+// variable receives it and the answer is true, else the variable stays and it is false.
 bool BrowseDirectory(AnsiString& folderName, const AnsiString& prompt, int32_t helpContext);
+// Linux has no network neighbourhood to pick from: false, the variable unchanged.
 bool BrowseComputer(AnsiString& computerName, const AnsiString& prompt, int32_t helpContext);
 
 // Linux names have no short form: the names are returned as they are.

@@ -4,7 +4,6 @@
 
 namespace script_library::system {
 
-using script_component::recordField;
 using script_component::TQzRecordWrapper;
 
 namespace {
@@ -32,40 +31,33 @@ vcl::TPropInfo wordBoolField() {
 
 }  // namespace
 
-#define FIELD(Wrapper, Name) recordField<Wrapper, &decltype(Wrapper::Record)::Name>(#Name)
-#define WRAPPER_CLASS(Record, ...)                                                                \
-  const vcl::TClass& Record##Wrapper::staticClass() {                                             \
-    static const vcl::TClass info("__" #Record "__Wrapper", &TQzRecordWrapper::staticClass(), nullptr, \
-                                  {__VA_ARGS__});                                                 \
-    return info;                                                                                  \
-  }
-
-WRAPPER_CLASS(TGUID, FIELD(TGUIDWrapper, D1), FIELD(TGUIDWrapper, D2), FIELD(TGUIDWrapper, D3))
-WRAPPER_CLASS(THeapStatus, FIELD(THeapStatusWrapper, TotalAddrSpace), FIELD(THeapStatusWrapper, TotalUncommitted),
-              FIELD(THeapStatusWrapper, TotalCommitted), FIELD(THeapStatusWrapper, TotalAllocated),
-              FIELD(THeapStatusWrapper, TotalFree), FIELD(THeapStatusWrapper, FreeSmall),
-              FIELD(THeapStatusWrapper, FreeBig), FIELD(THeapStatusWrapper, Unused),
-              FIELD(THeapStatusWrapper, Overhead), FIELD(THeapStatusWrapper, HeapErrorCode))
-WRAPPER_CLASS(TInterfaceEntry, FIELD(TInterfaceEntryWrapper, IOffset))
-WRAPPER_CLASS(TInterfaceTable, FIELD(TInterfaceTableWrapper, EntryCount))
-WRAPPER_CLASS(TLibModule, FIELD(TLibModuleWrapper, Instance), FIELD(TLibModuleWrapper, ResInstance),
-              FIELD(TLibModuleWrapper, Reserved))
-WRAPPER_CLASS(TMemoryManager)
-WRAPPER_CLASS(TModuleUnloadRec)
-WRAPPER_CLASS(TResStringRec, FIELD(TResStringRecWrapper, Identifier))
-WRAPPER_CLASS(TVarArray, FIELD(TVarArrayWrapper, DimCount), FIELD(TVarArrayWrapper, Flags),
-              FIELD(TVarArrayWrapper, ElementSize), FIELD(TVarArrayWrapper, LockCount))
-WRAPPER_CLASS(TVarArrayBound, FIELD(TVarArrayBoundWrapper, ElementCount), FIELD(TVarArrayBoundWrapper, LowBound))
-WRAPPER_CLASS(TVarData, FIELD(TVarDataWrapper, VType), FIELD(TVarDataWrapper, Reserved1),
-              FIELD(TVarDataWrapper, Reserved2), FIELD(TVarDataWrapper, Reserved3), FIELD(TVarDataWrapper, VSmallint),
-              FIELD(TVarDataWrapper, VInteger), FIELD(TVarDataWrapper, VSingle), FIELD(TVarDataWrapper, VDouble),
-              currencyField(), FIELD(TVarDataWrapper, VDate), FIELD(TVarDataWrapper, VError), wordBoolField(),
-              FIELD(TVarDataWrapper, VByte))
-WRAPPER_CLASS(TVarRec, FIELD(TVarRecWrapper, VInteger), FIELD(TVarRecWrapper, VType), FIELD(TVarRecWrapper, VBoolean),
-              FIELD(TVarRecWrapper, VChar), FIELD(TVarRecWrapper, VObject), FIELD(TVarRecWrapper, VWideChar))
-
-#undef WRAPPER_CLASS
-#undef FIELD
+LIBRARY_WRAPPER_CLASS(TGUID, "TGUID", LIBRARY_FIELD(TGUID, D1), LIBRARY_FIELD(TGUID, D2), LIBRARY_FIELD(TGUID, D3))
+LIBRARY_WRAPPER_CLASS(THeapStatus, "THeapStatus", LIBRARY_FIELD(THeapStatus, TotalAddrSpace),
+                      LIBRARY_FIELD(THeapStatus, TotalUncommitted), LIBRARY_FIELD(THeapStatus, TotalCommitted),
+                      LIBRARY_FIELD(THeapStatus, TotalAllocated), LIBRARY_FIELD(THeapStatus, TotalFree),
+                      LIBRARY_FIELD(THeapStatus, FreeSmall), LIBRARY_FIELD(THeapStatus, FreeBig),
+                      LIBRARY_FIELD(THeapStatus, Unused), LIBRARY_FIELD(THeapStatus, Overhead),
+                      LIBRARY_FIELD(THeapStatus, HeapErrorCode))
+LIBRARY_WRAPPER_CLASS(TInterfaceEntry, "TInterfaceEntry", LIBRARY_FIELD(TInterfaceEntry, IOffset))
+LIBRARY_WRAPPER_CLASS(TInterfaceTable, "TInterfaceTable", LIBRARY_FIELD(TInterfaceTable, EntryCount))
+LIBRARY_WRAPPER_CLASS(TLibModule, "TLibModule", LIBRARY_FIELD(TLibModule, Instance),
+                      LIBRARY_FIELD(TLibModule, ResInstance), LIBRARY_FIELD(TLibModule, Reserved))
+LIBRARY_WRAPPER_CLASS(TMemoryManager, "TMemoryManager")
+LIBRARY_WRAPPER_CLASS(TModuleUnloadRec, "TModuleUnloadRec")
+LIBRARY_WRAPPER_CLASS(TResStringRec, "TResStringRec", LIBRARY_FIELD(TResStringRec, Identifier))
+LIBRARY_WRAPPER_CLASS(TVarArray, "TVarArray", LIBRARY_FIELD(TVarArray, DimCount), LIBRARY_FIELD(TVarArray, Flags),
+                      LIBRARY_FIELD(TVarArray, ElementSize), LIBRARY_FIELD(TVarArray, LockCount))
+LIBRARY_WRAPPER_CLASS(TVarArrayBound, "TVarArrayBound", LIBRARY_FIELD(TVarArrayBound, ElementCount),
+                      LIBRARY_FIELD(TVarArrayBound, LowBound))
+LIBRARY_WRAPPER_CLASS(TVarData, "TVarData", LIBRARY_FIELD(TVarData, VType), LIBRARY_FIELD(TVarData, Reserved1),
+                      LIBRARY_FIELD(TVarData, Reserved2), LIBRARY_FIELD(TVarData, Reserved3),
+                      LIBRARY_FIELD(TVarData, VSmallint), LIBRARY_FIELD(TVarData, VInteger),
+                      LIBRARY_FIELD(TVarData, VSingle), LIBRARY_FIELD(TVarData, VDouble), currencyField(),
+                      LIBRARY_FIELD(TVarData, VDate), LIBRARY_FIELD(TVarData, VError), wordBoolField(),
+                      LIBRARY_FIELD(TVarData, VByte))
+LIBRARY_WRAPPER_CLASS(TVarRec, "TVarRec", LIBRARY_FIELD(TVarRec, VInteger), LIBRARY_FIELD(TVarRec, VType),
+                      LIBRARY_FIELD(TVarRec, VBoolean), LIBRARY_FIELD(TVarRec, VChar), LIBRARY_FIELD(TVarRec, VObject),
+                      LIBRARY_FIELD(TVarRec, VWideChar))
 
 automation::ComPtr<automation::IDispatch> GetHeapStatus() {
   return wrapRecord<THeapStatusWrapper>(sharedMemoryManager().heapStatus());

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "script_component/record_wrapper.h"
 #include "script_library/library_unit.h"
+#include "script_library/record_adapters.h"
 #include "script_library/shared_memory_manager.h"
 
 namespace script_library::system {
@@ -83,41 +83,18 @@ struct TVarRec {
   uint8_t VType;
 };
 
-#define SYSTEM_RECORD_WRAPPER(Record)                                                \
-  class Record##Wrapper final : public script_component::TRecordWrapperOf<Record> { \
-    VCL_CLASS                                                                        \
-  };
-SYSTEM_RECORD_WRAPPER(TGUID)
-SYSTEM_RECORD_WRAPPER(THeapStatus)
-SYSTEM_RECORD_WRAPPER(TInterfaceEntry)
-SYSTEM_RECORD_WRAPPER(TInterfaceTable)
-SYSTEM_RECORD_WRAPPER(TLibModule)
-SYSTEM_RECORD_WRAPPER(TMemoryManager)
-SYSTEM_RECORD_WRAPPER(TModuleUnloadRec)
-SYSTEM_RECORD_WRAPPER(TResStringRec)
-SYSTEM_RECORD_WRAPPER(TVarArray)
-SYSTEM_RECORD_WRAPPER(TVarArrayBound)
-SYSTEM_RECORD_WRAPPER(TVarData)
-SYSTEM_RECORD_WRAPPER(TVarRec)
-#undef SYSTEM_RECORD_WRAPPER
-
-// A new wrapper holding a copy of record: the record-result adapter.
-template <class W, class R>
-automation::ComPtr<automation::IDispatch> wrapRecord(const R& record) {
-  automation::ComPtr<automation::IDispatch> wrapper = script_component::TQzRecordWrapper::create<W>();
-  *static_cast<R*>(script_component::recordOf(wrapper.get())) = record;
-  return wrapper;
-}
-
-// The record behind a script value when it is a wrapper of exactly that wrapper class, else nil.
-template <class W>
-auto* recordIn(const automation::Variant& value) {
-  using R = std::remove_reference_t<decltype(std::declval<W&>().Record)>;
-  const automation::Variant& v = automation::variantDeref(value);
-  if (v.vt != automation::varDispatch) return static_cast<R*>(nullptr);
-  vcl::TObject* object = script_component::objectBehind(v.pdispVal);
-  return object && object->ClassType() == &W::staticClass() ? &static_cast<W*>(object)->Record : static_cast<R*>(nullptr);
-}
+LIBRARY_RECORD_WRAPPER(TGUID)
+LIBRARY_RECORD_WRAPPER(THeapStatus)
+LIBRARY_RECORD_WRAPPER(TInterfaceEntry)
+LIBRARY_RECORD_WRAPPER(TInterfaceTable)
+LIBRARY_RECORD_WRAPPER(TLibModule)
+LIBRARY_RECORD_WRAPPER(TMemoryManager)
+LIBRARY_RECORD_WRAPPER(TModuleUnloadRec)
+LIBRARY_RECORD_WRAPPER(TResStringRec)
+LIBRARY_RECORD_WRAPPER(TVarArray)
+LIBRARY_RECORD_WRAPPER(TVarArrayBound)
+LIBRARY_RECORD_WRAPPER(TVarData)
+LIBRARY_RECORD_WRAPPER(TVarRec)
 
 // A new THeapStatus wrapper with the shared manager's figures.
 automation::ComPtr<automation::IDispatch> GetHeapStatus();

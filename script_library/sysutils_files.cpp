@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "script_library/file_attributes.h"
 #include "script_library/sysutils_dates.h"
 #include "script_library/sysutils_file_names.h"
 #include "script_library/sysutils_groups.h"
@@ -27,7 +28,6 @@ namespace {
 
 using automation::Variant;
 
-constexpr int32_t faReadOnly = 1, faHidden = 2, faSysFile = 4, faVolumeID = 8, faDirectory = 16;
 constexpr uint32_t fmShareExclusive = 16, fmShareDenyWrite = 32, fmShareDenyRead = 48;
 // The Windows codes the search routines answer with.
 constexpr int32_t kFileNotFound = 2, kPathNotFound = 3, kInvalidHandle = 6, kNoMoreFiles = 18;
@@ -126,17 +126,6 @@ int32_t FileSetDate(int32_t handle, int32_t age) {
 }
 
 bool statOf(const std::string& name, struct stat& st) { return !name.empty() && ::stat(name.c_str(), &st) == 0; }
-
-// POSIX modes seen as the platform's attributes: dot names are hidden, anything neither a
-// file nor a directory is a system file, a file the user may not write is read-only.
-int32_t attributesOf(const std::string& path, std::string_view name, const struct stat& st) {
-  int32_t attr = 0;
-  if (S_ISDIR(st.st_mode)) attr |= faDirectory;
-  else if (!S_ISREG(st.st_mode)) attr |= faSysFile;
-  if (::access(path.c_str(), W_OK) != 0 && errno == EACCES) attr |= faReadOnly;
-  if (name.size() > 1 && name[0] == '.' && name != "..") attr |= faHidden;
-  return attr;
-}
 
 int32_t FileAge(const AnsiString& name) {
   struct stat st{};

@@ -2,38 +2,28 @@
 
 namespace script_library::sysutils {
 
-using script_component::recordField;
 using script_component::TQzRecordWrapper;
 
-#define FIELD(Wrapper, Name) recordField<Wrapper, &decltype(Wrapper::Record)::Name>(#Name)
-#define WRAPPER_CLASS(Record, ScriptName, ...)                                                     \
-  const vcl::TClass& Record##Wrapper::staticClass() {                                              \
-    static const vcl::TClass info("__" ScriptName "__Wrapper", &TQzRecordWrapper::staticClass(), \
-                                  nullptr, {__VA_ARGS__});                                         \
-    return info;                                                                                   \
-  }
-
-WRAPPER_CLASS(LongRec, "LongRec", FIELD(LongRecWrapper, Lo), FIELD(LongRecWrapper, Hi))
-WRAPPER_CLASS(WordRec, "WordRec", FIELD(WordRecWrapper, Lo), FIELD(WordRecWrapper, Hi))
-WRAPPER_CLASS(TFileRec, "TFileRec", FIELD(TFileRecWrapper, Handle), FIELD(TFileRecWrapper, Mode),
-              FIELD(TFileRecWrapper, RecSize))
-WRAPPER_CLASS(TTextRec, "TTextRec", FIELD(TTextRecWrapper, Handle), FIELD(TTextRecWrapper, Mode),
-              FIELD(TTextRecWrapper, BufSize), FIELD(TTextRecWrapper, BufPos), FIELD(TTextRecWrapper, BufEnd))
-WRAPPER_CLASS(TFloatRec, "TFloatRec", FIELD(TFloatRecWrapper, Exponent), FIELD(TFloatRecWrapper, Negative))
-WRAPPER_CLASS(TMethodRec, "TMethod")
-WRAPPER_CLASS(TSearchRec, "TSearchRec", FIELD(TSearchRecWrapper, Time), FIELD(TSearchRecWrapper, Size),
-              FIELD(TSearchRecWrapper, Attr), FIELD(TSearchRecWrapper, Name), FIELD(TSearchRecWrapper, ExcludeAttr),
-              FIELD(TSearchRecWrapper, FindHandle))
-WRAPPER_CLASS(TSysLocale, "TSysLocale", FIELD(TSysLocaleWrapper, DefaultLCID), FIELD(TSysLocaleWrapper, PriLangID),
-              FIELD(TSysLocaleWrapper, SubLangID), FIELD(TSysLocaleWrapper, FarEast))
-WRAPPER_CLASS(TTimeStamp, "TTimeStamp", FIELD(TTimeStampWrapper, Time), FIELD(TTimeStampWrapper, Date))
-WRAPPER_CLASS(TSystemTime, "TSystemTime", FIELD(TSystemTimeWrapper, wYear), FIELD(TSystemTimeWrapper, wMonth),
-              FIELD(TSystemTimeWrapper, wDayOfWeek), FIELD(TSystemTimeWrapper, wDay), FIELD(TSystemTimeWrapper, wHour),
-              FIELD(TSystemTimeWrapper, wMinute), FIELD(TSystemTimeWrapper, wSecond),
-              FIELD(TSystemTimeWrapper, wMilliseconds))
-
-#undef WRAPPER_CLASS
-#undef FIELD
+LIBRARY_WRAPPER_CLASS(LongRec, "LongRec", LIBRARY_FIELD(LongRec, Lo), LIBRARY_FIELD(LongRec, Hi))
+LIBRARY_WRAPPER_CLASS(WordRec, "WordRec", LIBRARY_FIELD(WordRec, Lo), LIBRARY_FIELD(WordRec, Hi))
+LIBRARY_WRAPPER_CLASS(TFileRec, "TFileRec", LIBRARY_FIELD(TFileRec, Handle), LIBRARY_FIELD(TFileRec, Mode),
+                      LIBRARY_FIELD(TFileRec, RecSize))
+LIBRARY_WRAPPER_CLASS(TTextRec, "TTextRec", LIBRARY_FIELD(TTextRec, Handle), LIBRARY_FIELD(TTextRec, Mode),
+                      LIBRARY_FIELD(TTextRec, BufSize), LIBRARY_FIELD(TTextRec, BufPos),
+                      LIBRARY_FIELD(TTextRec, BufEnd))
+LIBRARY_WRAPPER_CLASS(TFloatRec, "TFloatRec", LIBRARY_FIELD(TFloatRec, Exponent), LIBRARY_FIELD(TFloatRec, Negative))
+LIBRARY_WRAPPER_CLASS(TMethodRec, "TMethod")
+LIBRARY_WRAPPER_CLASS(TSearchRec, "TSearchRec", LIBRARY_FIELD(TSearchRec, Time), LIBRARY_FIELD(TSearchRec, Size),
+                      LIBRARY_FIELD(TSearchRec, Attr), LIBRARY_FIELD(TSearchRec, Name),
+                      LIBRARY_FIELD(TSearchRec, ExcludeAttr), LIBRARY_FIELD(TSearchRec, FindHandle))
+LIBRARY_WRAPPER_CLASS(TSysLocale, "TSysLocale", LIBRARY_FIELD(TSysLocale, DefaultLCID),
+                      LIBRARY_FIELD(TSysLocale, PriLangID), LIBRARY_FIELD(TSysLocale, SubLangID),
+                      LIBRARY_FIELD(TSysLocale, FarEast))
+LIBRARY_WRAPPER_CLASS(TTimeStamp, "TTimeStamp", LIBRARY_FIELD(TTimeStamp, Time), LIBRARY_FIELD(TTimeStamp, Date))
+LIBRARY_WRAPPER_CLASS(TSystemTime, "TSystemTime", LIBRARY_FIELD(TSystemTime, wYear), LIBRARY_FIELD(TSystemTime, wMonth),
+                      LIBRARY_FIELD(TSystemTime, wDayOfWeek), LIBRARY_FIELD(TSystemTime, wDay),
+                      LIBRARY_FIELD(TSystemTime, wHour), LIBRARY_FIELD(TSystemTime, wMinute),
+                      LIBRARY_FIELD(TSystemTime, wSecond), LIBRARY_FIELD(TSystemTime, wMilliseconds))
 
 void registerRecordTypes(LibraryUnit& unit) {
   unit.record("LongRec", &TQzRecordWrapper::create<LongRecWrapper>);

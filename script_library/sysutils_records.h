@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "script_component/record_wrapper.h"
 #include "script_library/library_unit.h"
+#include "script_library/record_adapters.h"
 
 namespace script_library::sysutils {
 
@@ -67,39 +67,16 @@ struct TSystemTime {
   uint16_t wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
 };
 
-#define SYSUTILS_RECORD_WRAPPER(Record)                                              \
-  class Record##Wrapper final : public script_component::TRecordWrapperOf<Record> { \
-    VCL_CLASS                                                                        \
-  };
-SYSUTILS_RECORD_WRAPPER(LongRec)
-SYSUTILS_RECORD_WRAPPER(WordRec)
-SYSUTILS_RECORD_WRAPPER(TFileRec)
-SYSUTILS_RECORD_WRAPPER(TTextRec)
-SYSUTILS_RECORD_WRAPPER(TFloatRec)
-SYSUTILS_RECORD_WRAPPER(TMethodRec)
-SYSUTILS_RECORD_WRAPPER(TSearchRec)
-SYSUTILS_RECORD_WRAPPER(TSysLocale)
-SYSUTILS_RECORD_WRAPPER(TTimeStamp)
-SYSUTILS_RECORD_WRAPPER(TSystemTime)
-#undef SYSUTILS_RECORD_WRAPPER
-
-// A new wrapper holding a copy of record: the record-result adapter.
-template <class W, class R>
-automation::ComPtr<automation::IDispatch> wrapRecord(const R& record) {
-  automation::ComPtr<automation::IDispatch> wrapper = script_component::TQzRecordWrapper::create<W>();
-  *static_cast<R*>(script_component::recordOf(wrapper.get())) = record;
-  return wrapper;
-}
-
-// The record behind a script value when it is a wrapper of exactly that wrapper class.
-template <class W>
-auto* recordIn(const automation::Variant& value) {
-  using R = std::remove_reference_t<decltype(std::declval<W&>().Record)>;
-  const automation::Variant& v = automation::variantDeref(value);
-  if (v.vt != automation::varDispatch) return static_cast<R*>(nullptr);
-  vcl::TObject* object = script_component::objectBehind(v.pdispVal);
-  return object && object->ClassType() == &W::staticClass() ? &static_cast<W*>(object)->Record : static_cast<R*>(nullptr);
-}
+LIBRARY_RECORD_WRAPPER(LongRec)
+LIBRARY_RECORD_WRAPPER(WordRec)
+LIBRARY_RECORD_WRAPPER(TFileRec)
+LIBRARY_RECORD_WRAPPER(TTextRec)
+LIBRARY_RECORD_WRAPPER(TFloatRec)
+LIBRARY_RECORD_WRAPPER(TMethodRec)
+LIBRARY_RECORD_WRAPPER(TSearchRec)
+LIBRARY_RECORD_WRAPPER(TSysLocale)
+LIBRARY_RECORD_WRAPPER(TTimeStamp)
+LIBRARY_RECORD_WRAPPER(TSystemTime)
 
 // The nine record types, registered first by the unit.
 void registerRecordTypes(LibraryUnit& unit);

@@ -1,86 +1,25 @@
 #include "apps/scriptel/run_command.h"
 
-#include <sys/stat.h>
-
-#include <atomic>
-#include <cstdio>
-#include <exception>
-#include <memory>
-
-#include "platform/rtl/exceptions.h"
-#include "platform/ui/console_prompter.h"
+#include "apps/scriptel/line_tracer.h"
+#include "apps/scriptel/script_session.h"
+#include "script_component/delphi_runner.h"
 #include "script_component/scripter.h"
-#include "script_component/scripter_run.h"
-#include "script_host/library_startup.h"
-#include "script_host/param_file.h"
-#include "script_host/unit_main.h"
 
 namespace scriptel {
-namespace {
 
-// The console's boxes, remembering whether the scripter reported anything, so that an
-// error it already showed is not printed a second time.
-class ReportingPrompter final : public ui::Prompter {
- public:
-  ui::DialogResult messageBox(const ui::MessageBoxRequest& request) override {
-    reported_ = true;
-    return console_.messageBox(request);
-  }
-  bool reported() const noexcept { return reported_; }
-
- private:
-  ui::ConsolePrompter console_;
-  std::atomic<bool> reported_{false};
-};
-
-std::string joined(const std::vector<std::string>& params) {
-  std::string text;
-  for (const std::string& p : params) {
-    if (!text.empty()) text += ' ';
-    text += p;
-  }
-  return text;
-}
-
-bool isReadableFile(const std::string& name) {
-  struct stat st {};
-  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The engine for the length of one command.
-struct Engine {
-  Engine() { script_host::StartScriptel(); }
-  ~Engine() { script_host::StopScriptel(); }
-};
-
-}  // namespace
-
-int runScript(const std::string& fileName, const std::vector<std::string>& params) {
-  auto prompter = std::make_shared<ReportingPrompter>();
-  ui::ScopedPrompter scoped(prompter);
-  // As RunPas: the old parameter file goes first, and a new one is written when there are
-  // parameters; the name is taken whole, so it may contain spaces.
-  std::optional<std::string> paramFile = script_host::paramFileName();
-  if (paramFile) script_host::deleteParamFile(*paramFile);
-  if (!params.empty() && paramFile) script_host::writeParamFile(*paramFile, joined(params));
-  if (!isReadableFile(fileName)) {
-    std::fprintf(stderr, "scriptel: no such script file: %s\n", fileName.c_str());
-    return 1;
-  }
-  int status = 1;
-  try {
-    Engine engine;
-    script_host::SetCurrentFileName(fileName);
-    script_component::TQzScripter* scripter = script_component::RunScriptFile(fileName);
-    script_host::SetLastScripter(scripter);
-    status = scripter ? 0 : 1;
-  } catch (const rtl::EAbort&) {
-    // The silent abort: whoever stopped the run has reported it.
-  } catch (const std::exception& error) {
-    if (!prompter->reported()) std::fprintf(stderr, "%s\n", error.what());
-  }
-  std::fflush(stdout);
-  return status;
+int runScript(const std::string& fileName, const std::vector<std::string>& params, bool trace) {
+  if (!trace) return runSession(fileName, params);
+  // Declared first: an aborted run frees its runner, which must not outlive the tracer.
+  LineTracer tracer(fileName);
+  RunHooks hooks;
+  hooks.beforeRun = [&](script_component::TQzScripter& scripter) {
+    if (auto* runner = dynamic_cast<script_component::TDelphiRunner*>(scripter.Runner())) tracer.attach(*runner);
+  };
+  hooks.afterRun = [&](script_component::TQzScripter&) {
+    tracer.detach();
+    return 0;
+  };
+  return runSession(fileName, params, hooks);
 }
 
 }  // namespace scriptel

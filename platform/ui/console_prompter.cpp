@@ -1,9 +1,12 @@
 #include "platform/ui/console_prompter.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -68,6 +71,22 @@ int32_t parseReply(Buttons buttons, const std::string& reply) {
   return 0;
 }
 
+// The reply as a path: surrounding blanks dropped, a leading "~/" (or "~") made the home
+// directory, as a shell would.
+std::string replyPath(const std::string& reply) {
+  size_t first = reply.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  std::string path = reply.substr(first, reply.find_last_not_of(" \t\r") - first + 1);
+  const char* home = std::getenv("HOME");
+  if (home && *home && (path == "~" || path.starts_with("~/"))) path = home + path.substr(1);
+  return path;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 ConsolePrompter::ConsolePrompter() : ConsolePrompter(std::cin, std::cerr, ::isatty(STDIN_FILENO) == 1) {}
@@ -95,6 +114,35 @@ DialogResult ConsolePrompter::messageBox(const MessageBoxRequest& request) {
       return negativeAnswer(request.buttons);
     }
     if (int32_t answer = parseReply(request.buttons, reply)) return static_cast<DialogResult>(answer);
+  }
+}
+
+std::optional<std::string> ConsolePrompter::chooseDirectory(const DirectoryRequest& request) {
+  // The starting directory is not offered: a typed path is read from the current one, as a
+  // shell reads it.
+  std::lock_guard lock(mutex_);
+  if (!interactive_) return std::nullopt;
+  std::string prompt = withUnixLineBreaks(request.prompt);
+  while (!prompt.empty() && prompt.back() == '\n') prompt.pop_back();
+  if (prompt.empty()) prompt = "Directory";
+  for (;;) {
+    out_ << prompt << " (empty to cancel): " << std::flush;
+    std::string reply;
+    if (!std::getline(in_, reply)) {
+      out_ << '\n' << std::flush;
+      return std::nullopt;
+    }
+    std::string path = replyPath(reply);
+    if (path.empty()) return std::nullopt;
+    if (isDirectory(path)) {
+      std::error_code error;
+      std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
+      if (error) absolute = path;
+      // A chosen directory is named without a trailing '/', as the platform's chooser gives it.
+      while (absolute.size() > 1 && absolute.back() == '/') absolute.pop_back();
+      return absolute;
+    }
+    out_ << "No such directory: " << path << '\n';
   }
 }
 

@@ -1,5 +1,5 @@
 // Message boxes as text: the caption and text on the error stream, and, when the input is
-// a terminal, a question for boxes that offer a choice.
+// a terminal, a question for boxes that offer a choice or a path for the directory chooser.
 #pragma once
 
 #include <iosfwd>
@@ -18,6 +18,10 @@ class ConsolePrompter : public Prompter {
 
   // Without an interactive input, or at its end, the answer is negativeAnswer().
   DialogResult messageBox(const MessageBoxRequest& request) override;
+  // Asks for a path until the reply names an existing directory, which comes back absolute
+  // and without a trailing '/' ("~/" is the home directory); an empty reply, the input's end
+  // or no interactive input cancel.
+  std::optional<std::string> chooseDirectory(const DirectoryRequest& request) override;
 
  private:
   std::istream& in_;

@@ -42,6 +42,8 @@ DialogResult negativeAnswer(Buttons buttons) {
   return IDOK;
 }
 
+std::optional<std::string> Prompter::chooseDirectory(const DirectoryRequest&) { return std::nullopt; }
+
 std::string withUnixLineBreaks(std::string_view text) {
   std::string result;
   result.reserve(text.size());
@@ -77,6 +79,11 @@ DialogResult messageBox(std::string_view text, std::string_view caption, Buttons
   // The implementation is held for the call, so replacing it meanwhile is safe.
   std::shared_ptr<Prompter> prompter = currentPrompter();
   return prompter->messageBox(MessageBoxRequest{std::string(text), std::string(caption), buttons, icon});
+}
+
+std::optional<std::string> chooseDirectory(std::string_view prompt, std::string_view initial) {
+  std::shared_ptr<Prompter> prompter = currentPrompter();
+  return prompter->chooseDirectory(DirectoryRequest{std::string(prompt), std::string(initial)});
 }
 
 }  // namespace ui

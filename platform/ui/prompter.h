@@ -1,9 +1,11 @@
-// Message boxes: the call modelled on the Windows message box, and the process-wide choice
-// of which implementation (Qt, console, scripted) shows them.
+// Message boxes and the directory chooser: the calls modelled on the Windows message box and
+// folder picker, and the process-wide choice of which implementation (Qt, console, scripted)
+// shows them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +49,11 @@ struct MessageBoxRequest {
   Icon icon = Icon::None;
 };
 
+struct DirectoryRequest {
+  std::string prompt;   // UTF-8; what the user is asked to choose
+  std::string initial;  // the directory to start from; empty for the current one
+};
+
 // The answers a button set offers, in the order its buttons appear (the first is the
 // default button, as on Windows).
 std::span<const DialogResult> buttonAnswers(Buttons buttons);
@@ -62,6 +69,9 @@ class Prompter {
   virtual ~Prompter() = default;
   // Shows the box and waits for the answer, which is always one of the box's buttons.
   virtual DialogResult messageBox(const MessageBoxRequest& request) = 0;
+  // Lets the user pick an existing directory; nothing when the choice was cancelled. An
+  // implementation that has no way to ask answers as a cancelled chooser does.
+  virtual std::optional<std::string> chooseDirectory(const DirectoryRequest& request);
 };
 
 // The implementation in use: the one set last, else (chosen once, on first use) Qt when a
@@ -75,6 +85,9 @@ std::shared_ptr<Prompter> makeDefaultPrompter();
 
 // Shows a box through the current implementation.
 DialogResult messageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon);
+
+// Shows the directory chooser through the current implementation.
+std::optional<std::string> chooseDirectory(std::string_view prompt, std::string_view initial);
 
 // Makes a prompter current for one scope (a test, a command) and restores the previous one.
 class ScopedPrompter {

@@ -1,6 +1,7 @@
 #include "platform/ui/qt_prompter.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -105,6 +106,15 @@ DialogResult QtPrompter::messageBox(const MessageBoxRequest& request) {
   std::unique_ptr<QMessageBox> box = buildMessageBox(request);
   box->exec();
   return answerOf(*box, request.buttons);
+}
+
+std::optional<std::string> QtPrompter::chooseDirectory(const DirectoryRequest& request) {
+  QApplication* app = ensureQtApplication();
+  if (!app || QThread::currentThread() != app->thread()) return fallback_.chooseDirectory(request);
+  QString chosen = QFileDialog::getExistingDirectory(nullptr, QString::fromStdString(withUnixLineBreaks(request.prompt)),
+                                                     QString::fromStdString(request.initial));
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen.toStdString();
 }
 
 }  // namespace ui

@@ -1,4 +1,4 @@
-// Message boxes as Qt dialogs. This header stays free of Qt includes so that choosing an
+// Message boxes and the directory chooser as Qt dialogs. This header stays free of Qt includes so that choosing an
 // implementation does not pull Qt into every user.
 #pragma once
 
@@ -31,6 +31,8 @@ class QtPrompter : public Prompter {
   // Falls back to the console when no widget application can be had, or when called off
   // the application's thread, where Qt may not create widgets.
   DialogResult messageBox(const MessageBoxRequest& request) override;
+  // The toolkit's directory dialog with the prompt as its title, directories only.
+  std::optional<std::string> chooseDirectory(const DirectoryRequest& request) override;
 
  private:
   ConsolePrompter fallback_;

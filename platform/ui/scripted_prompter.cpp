@@ -25,6 +25,25 @@ DialogResult ScriptedPrompter::messageBox(const MessageBoxRequest& request) {
   return answer;
 }
 
+void ScriptedPrompter::queueDirectory(std::optional<std::string> answer) {
+  std::lock_guard lock(mutex_);
+  directories_.push_back(std::move(answer));
+}
+
+std::optional<std::string> ScriptedPrompter::chooseDirectory(const DirectoryRequest& request) {
+  std::lock_guard lock(mutex_);
+  directoriesAsked_.push_back(request);
+  if (directories_.empty()) return std::nullopt;
+  std::optional<std::string> answer = std::move(directories_.front());
+  directories_.pop_front();
+  return answer;
+}
+
+std::vector<DirectoryRequest> ScriptedPrompter::directoriesAsked() const {
+  std::lock_guard lock(mutex_);
+  return directoriesAsked_;
+}
+
 std::vector<MessageBoxRequest> ScriptedPrompter::shown() const {
   std::lock_guard lock(mutex_);
   return shown_;

@@ -81,6 +81,9 @@ const MainCase kMainCases[] = {
      "opLoadInt 7 1\nopLoadInt 8 2\nopMove 9 g2\nopSetItems 2 g0\n(operands) 7 8 9\n"},
     {"ValueCall", "a(1, 2)",
      "opPushEmpty 0 0\nopLoadInt 7 1\nopLoadInt 8 2\nopCallExternal g0 2\n(operands) 7 8 0\nopPop 9 0\n"},
+    // A plain variable goes by reference, so a var parameter of the library routine can set it.
+    {"ValueCallPassesVariablesByReference", "a(x, 1)",
+     "opPushEmpty 0 0\nopMakeRef 7 g2\nopLoadInt 8 1\nopCallExternal g0 2\n(operands) 7 8 0\nopPop 9 0\n"},
     {"EvaluateStatement", "Evaluate('1+2')", "opGetConst 7 0\nopEvaluate 7 0\n"},
     {"EvaluateFactor", "x := Evaluate('a')", "opGetConst 7 0\nopEvaluate 7 0\nopMove g2 7\n"},
     // Statements.

@@ -391,5 +391,74 @@ TEST(ProgramImage, ConstantsTakeTheirSpecifiedKindBytes) {
   }
 }
 
+TEST(SavedProgram, DeclaredConstantsComeBackWithTheirKinds) {
+  const Compiled c = compile(
+      "const Neg = -1; Big = 100000; Half = 0.5; Name = 'x'; Yes = True;\n"
+      "begin end.");
+  const TLoadedProgram loaded = load(save(*c.compiler, c.image));
+  struct Case {
+    const char* name;
+  } cases[] = {{"Neg"}, {"big"}, {"Half"}, {"NAME"}, {"Yes"}, {"pi"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const Variant* before = c.compiler->DeclConsts().Find(k.name);
+    const Variant* after = loaded.Compiler->DeclConsts().Find(k.name);
+    ASSERT_NE(before, nullptr);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->vt, before->vt);
+    EXPECT_EQ(automation::varToUtf8(*after), automation::varToUtf8(*before));
+  }
+}
+
+TEST(SavedProgram, UsesClausesNamesTravelOnceInOrder) {
+  const Compiled c = compile("uses Alpha, beta;\nuses ALPHA, Gamma;\nbegin end.");
+  EXPECT_EQ(c.compiler->UsesNames(), (std::vector<std::string>{"Alpha", "beta", "Gamma"}));
+  EXPECT_EQ(load(save(*c.compiler, c.image)).Compiler->UsesNames(), c.compiler->UsesNames());
+}
+
+TEST(SavedProgram, ScriptWithoutConstantsOrUnitsEndsWithTheImage) {
+  const Compiled c = compile("begin end.");
+  const Bytes stream = save(*c.compiler, c.image);
+  ASSERT_GE(stream.size(), c.image.size());
+  EXPECT_TRUE(std::equal(c.image.begin(), c.image.end(), stream.end() - ptrdiff_t(c.image.size())));
+}
+
+TEST(SavedProgram, CutsInTheOptionalSectionsAreReadErrors) {
+  const Compiled c = compile("uses Alpha;\nconst Neg = -1;\nbegin end.");
+  const Bytes stream = save(*c.compiler, c.image);
+  const std::string marker = std::string("\x06\x11") + "DeclaredConstants";
+  const auto start = std::search(stream.begin(), stream.end(), marker.begin(), marker.end());
+  ASSERT_NE(start, stream.end());
+  for (auto cut = start + 1; cut < stream.end(); ++cut) {
+    const size_t length = size_t(cut - stream.begin());
+    const Bytes part(stream.begin(), cut);
+    const std::string error = loadError(part);
+    // A cut exactly between the two sections leaves a valid program without the units.
+    if (error == "(loaded)") {
+      EXPECT_TRUE(load(part).Compiler->UsesNames().empty()) << length;
+      continue;
+    }
+    EXPECT_EQ(error, kStreamReadError) << length;
+  }
+}
+
+TEST(SavedProgram, RecognisedByItsFirstByte) {
+  const Compiled c = compile("begin end.");
+  const Bytes saved = save(*c.compiler, c.image);
+  struct Case {
+    Bytes bytes;
+    bool saved;
+  } cases[] = {
+      {saved, true},
+      {Bytes(saved.begin(), saved.begin() + 1), true},  // cut short: still told apart
+      {{0x03, 0x10, 0x00, 0x06, 0x00}, true},           // an older writer's Integer
+      {{'b', 'e', 'g', 'i', 'n'}, false},
+      {{'/', '/'}, false},
+      {{0xEF, 0xBB, 0xBF, 'b'}, false},  // a byte-order mark before source text
+      {{}, false},
+  };
+  for (const Case& k : cases) EXPECT_EQ(looksLikeSavedProgram(k.bytes), k.saved) << k.bytes.size();
+}
+
 }  // namespace
 }  // namespace compiler

@@ -1,7 +1,9 @@
 #include "script_library/Fileutil_imp.h"
 
 #include <filesystem>
+#include <memory>
 
+#include "platform/ui/scripted_prompter.h"
 #include "platform/win32/tests/test_support.h"
 #include "script_library/tests/rx_unit_support.h"
 
@@ -77,15 +79,20 @@ TEST_F(FileutilTest, ScriptsCopyCheckAndDeleteFiles) {
   EXPECT_FALSE(fs::exists(dir / "b.txt"));
 }
 
-TEST_F(FileutilTest, ScriptsClearDirectoriesAndSeeTheVarUnchangedWithoutAPicker) {
+TEST_F(FileutilTest, ScriptsClearDirectoriesAndGetTheChosenDirectoryInTheirVariable) {
   fs::create_directories(dir / "t" / "sub");
   writeFile(dir / "t" / "sub" / "f", "x");
   EXPECT_EQ(callGlobal("ClearDir", {path("t"), boolean(true)}), "bool:true");
   EXPECT_FALSE(fs::exists(dir / "t"));
 
+  auto prompter = std::make_shared<ui::ScriptedPrompter>();
+  ui::ScopedPrompter scoped(prompter);
   VariantHolder folder = str("/start");
   EXPECT_EQ(callGlobal("BrowseDirectory", {ref(folder), str("Choose"), num(0)}), "bool:false");
   EXPECT_EQ(show(folder.get()), "str:/start");
+  prompter->queueDirectory(dir.path().string());
+  EXPECT_EQ(callGlobal("BrowseDirectory", {ref(folder), str("Choose"), num(0)}), "bool:true");
+  EXPECT_EQ(show(folder.get()), "str:" + dir.path().string());
 }
 
 TEST_F(FileutilTest, CopyFailuresReachScriptsAsExceptions) {

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
 
+#include "platform/ui/scripted_prompter.h"
 #include "platform/win32/tests/test_support.h"
 #include "platform/win32/unique_fd.h"
 
@@ -221,11 +224,29 @@ TEST_F(RxFiles, DirectoriesAndSpecialFolders) {
   EXPECT_EQ(GetTempDir().view(), dir.path().string() + "/");
   EXPECT_EQ(GetWindowsDir().view(), "/etc");
   EXPECT_EQ(GetSystemDir().view(), "/usr/lib");
+}
 
-  AnsiString chosen = a("/start");
-  EXPECT_FALSE(BrowseDirectory(chosen, a("Pick"), 0));
-  EXPECT_FALSE(BrowseComputer(chosen, a("Pick"), 0));
-  EXPECT_EQ(chosen.view(), "/start");
+TEST_F(RxFiles, BrowseDirectoryStoresOnlyAConfirmedChoice) {
+  auto prompter = std::make_shared<ui::ScriptedPrompter>();
+  ui::ScopedPrompter scoped(prompter);
+  prompter->queueDirectory(std::nullopt);
+  prompter->queueDirectory("/chosen dir");
+  AnsiString folder = a("/start");
+  EXPECT_FALSE(BrowseDirectory(folder, a("Pick a folder"), 7));
+  EXPECT_EQ(folder.view(), "/start");
+  EXPECT_TRUE(BrowseDirectory(folder, a("Again"), 0));
+  EXPECT_EQ(folder.view(), "/chosen dir");
+  std::vector<ui::DirectoryRequest> asked = prompter->directoriesAsked();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].prompt, "Pick a folder");
+  EXPECT_EQ(asked[0].initial, "/start");
+
+  // No network neighbourhood: the computer picker fails without asking anybody.
+  prompter->queueDirectory("/never");
+  AnsiString computer = a("host");
+  EXPECT_FALSE(BrowseComputer(computer, a("Pick"), 0));
+  EXPECT_EQ(computer.view(), "host");
+  EXPECT_EQ(prompter->directoriesAsked().size(), 2u);
 }
 
 TEST_F(RxFiles, ByteRangeLocksConflictBetweenOpens) {

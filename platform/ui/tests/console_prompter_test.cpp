@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 namespace ui {
 namespace {
@@ -52,6 +59,73 @@ TEST(ConsolePrompter, LeavesOutAnEmptyCaption) {
   ConsolePrompter prompter(in, out, false);
   EXPECT_EQ(prompter.messageBox({"text\r\n", "", Buttons::OK, Icon::None}), IDOK);
   EXPECT_EQ(out.str(), "text\n\n");
+}
+
+// A fresh directory for the chooser to find, removed afterwards.
+class ChooserDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "chooser-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    std::filesystem::create_directory(dir / "sub");
+    std::ofstream(dir / "file") << "x";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+struct ChooserCase {
+  const char* name;
+  bool interactive;
+  std::string input;
+  std::optional<std::string> expected;
+  std::string output;
+};
+
+TEST_F(ChooserDir, ConsoleAcceptsOnlyAnExistingDirectoryFromATerminal) {
+  const std::string sub = (dir / "sub").string();
+  const std::string file = (dir / "file").string();
+  const std::string ask = "Pick (empty to cancel): ";
+  const ChooserCase cases[] = {
+      {"no terminal cancels", false, sub + "\n", std::nullopt, ""},
+      {"a directory is taken", true, sub + "\n", sub, ask},
+      {"blanks and a trailing slash go", true, "  " + sub + "/ \n", sub, ask},
+      {"dots are resolved", true, sub + "/../sub\n", sub, ask},
+      {"a file is refused, then asked again", true, file + "\n" + sub + "\n", sub,
+       ask + "No such directory: " + file + "\n" + ask},
+      {"an empty reply cancels", true, "\n", std::nullopt, ask},
+      {"end of input cancels", true, "/no/such/dir\n", std::nullopt,
+       ask + "No such directory: /no/such/dir\n" + ask + "\n"},
+  };
+  for (const ChooserCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    ConsolePrompter prompter(in, out, c.interactive);
+    EXPECT_EQ(prompter.chooseDirectory({"Pick\r\n", "/start"}), c.expected);
+    EXPECT_EQ(out.str(), c.output);
+  }
+}
+
+TEST_F(ChooserDir, ConsoleMakesARelativeOrHomeReplyAbsolute) {
+  const char* oldHome = std::getenv("HOME");
+  std::optional<std::string> previous = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+  ::setenv("HOME", dir.c_str(), 1);
+  std::istringstream in("~/sub\n");
+  std::ostringstream out;
+  ConsolePrompter prompter(in, out, true);
+  EXPECT_EQ(prompter.chooseDirectory({"", ""}), (dir / "sub").string());
+  EXPECT_EQ(out.str(), "Directory (empty to cancel): ");
+  if (previous) ::setenv("HOME", previous->c_str(), 1);
+  else ::unsetenv("HOME");
+
+  std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::istringstream relative("sub\n");
+  ConsolePrompter again(relative, out, true);
+  EXPECT_EQ(again.chooseDirectory({"Where", ""}), (std::filesystem::canonical(dir) / "sub").string());
+  std::filesystem::current_path(cwd);
 }
 
 }  // namespace

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace ui {
 namespace {
@@ -25,17 +31,18 @@ class QtPrompterTest : public ::testing::Test {
   void SetUp() override { ASSERT_NE(ensureQtApplication(), nullptr); }
 };
 
-// Runs `act` on the first message box that becomes visible, from inside its event loop.
-void whenShown(std::function<void(QMessageBox&)> act) {
+// Runs `act` on the first dialog of kind W that becomes visible, from inside its event loop.
+template <class W>
+void whenShown(std::function<void(W&)> act) {
   auto* timer = new QTimer;
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, act] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* box = qobject_cast<QMessageBox*>(widget);
-      if (!box || !box->isVisible()) continue;
+      auto* dialog = qobject_cast<W*>(widget);
+      if (!dialog || !dialog->isVisible()) continue;
       timer->stop();
       timer->deleteLater();
-      act(*box);
+      act(*dialog);
       return;
     }
   });
@@ -111,9 +118,33 @@ TEST_F(QtPrompterTest, ShowsTheBoxModallyAndReturnsTheButtonChosen) {
   QtPrompter prompter;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    whenShown(c.act);
+    whenShown<QMessageBox>(c.act);
     EXPECT_EQ(prompter.messageBox({"text", "caption", c.buttons, Icon::Question}), c.expected);
   }
+}
+
+TEST_F(QtPrompterTest, ChoosesADirectoryInTheToolkitsDialogTitledWithThePrompt) {
+  std::string start = (std::filesystem::temp_directory_path() / "chooser-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(start.data()), nullptr);
+  const std::filesystem::path letters = std::filesystem::path(start) / "letters";
+  std::filesystem::create_directory(letters);
+  QtPrompter prompter;
+  QString title, shownDirectory;
+  whenShown<QFileDialog>([&](QFileDialog& dialog) {
+    title = dialog.windowTitle();
+    shownDirectory = dialog.directory().absolutePath();
+    dialog.selectFile(QString::fromStdString(letters.string()));
+    static_cast<QDialog&>(dialog).accept();  // public in QDialog, the file dialog's override runs
+  });
+  std::optional<std::string> chosen = prompter.chooseDirectory({"Where do letters go?", start});
+  EXPECT_EQ(title.toStdString(), "Where do letters go?");
+  EXPECT_EQ(shownDirectory.toStdString(), std::filesystem::canonical(start).string());
+  ASSERT_TRUE(chosen.has_value());
+  EXPECT_EQ(std::filesystem::canonical(*chosen), std::filesystem::canonical(letters));
+
+  whenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_EQ(prompter.chooseDirectory({"Cancelled", start}), std::nullopt);
+  std::filesystem::remove_all(start);
 }
 
 }  // namespace

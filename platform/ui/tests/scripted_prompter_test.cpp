@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace ui {
@@ -28,6 +30,31 @@ TEST(ScriptedPrompter, RefusesAnAnswerThatIsNoButtonOfTheBox) {
   prompter.queueAnswer(IDYES);
   EXPECT_THROW(prompter.messageBox({"t", "c", Buttons::OKCancel, Icon::Error}), std::logic_error);
   EXPECT_EQ(prompter.shown().size(), 1u);
+}
+
+TEST(ScriptedPrompter, AnswersDirectoryChoosersFromItsOwnQueue) {
+  ScriptedPrompter prompter;
+  prompter.queueDirectory("/home/u/mail");
+  prompter.queueDirectory(std::nullopt);
+  prompter.queueAnswer(IDYES);
+  EXPECT_EQ(prompter.chooseDirectory({"Where?", "/start"}), "/home/u/mail");
+  EXPECT_EQ(prompter.chooseDirectory({"Again?", ""}), std::nullopt);
+  EXPECT_EQ(prompter.chooseDirectory({"Beyond", ""}), std::nullopt);
+  EXPECT_EQ(prompter.pendingAnswers(), 1u);  // a box's answer is never taken by a chooser
+  std::vector<DirectoryRequest> asked = prompter.directoriesAsked();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0].prompt, "Where?");
+  EXPECT_EQ(asked[0].initial, "/start");
+  EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST(Prompter, ChooseDirectoryGoesThroughTheCurrentImplementation) {
+  auto scripted = std::make_shared<ScriptedPrompter>();
+  ScopedPrompter scoped(scripted);
+  scripted->queueDirectory("/var/mail");
+  EXPECT_EQ(chooseDirectory("Prompt", "/init"), "/var/mail");
+  ASSERT_EQ(scripted->directoriesAsked().size(), 1u);
+  EXPECT_EQ(scripted->directoriesAsked()[0].initial, "/init");
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+#include "apps/scriptel/script_session.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/console_prompter.h"
+#include "script_component/scripter.h"
+#include "script_component/scripter_run.h"
+#include "script_host/library_startup.h"
+#include "script_host/param_file.h"
+#include "script_host/unit_main.h"
+
+namespace scriptel {
+namespace {
+
+using script_component::TQzScripter;
+
+// The console's boxes, remembering whether the scripter reported anything, so that an
+// error it already showed is not printed a second time.
+class ReportingPrompter final : public ui::Prompter {
+ public:
+  ui::DialogResult messageBox(const ui::MessageBoxRequest& request) override {
+    reported_ = true;
+    return console_.messageBox(request);
+  }
+  std::optional<std::string> chooseDirectory(const ui::DirectoryRequest& request) override {
+    return console_.chooseDirectory(request);
+  }
+  bool reported() const noexcept { return reported_; }
+
+ private:
+  ui::ConsolePrompter console_;
+  std::atomic<bool> reported_{false};
+};
+
+std::string joined(const std::vector<std::string>& params) {
+  std::string text;
+  for (const std::string& p : params) {
+    if (!text.empty()) text += ' ';
+    text += p;
+  }
+  return text;
+}
+
+bool isReadableFile(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The engine for the length of one command.
+struct Engine {
+  Engine() { script_host::StartScriptel(); }
+  ~Engine() { script_host::StopScriptel(); }
+};
+
+// RunScriptFile with a stop between preparing and running; the scripter, or null when the
+// run ended aborted.
+TQzScripter* runHooked(const std::string& fileName, const RunHooks& hooks) {
+  auto* scripter = new TQzScripter(nullptr);
+  try {
+    scripter->SetRoot(scripter);
+    scripter->SetScriptFile(fileName);
+    if (!scripter->Prepare()) {
+      delete scripter;
+      return nullptr;
+    }
+    hooks.beforeRun(*scripter);
+    script_component::RunScripter(scripter);
+  } catch (...) {
+    delete scripter;
+    throw;
+  }
+  return scripter;
+}
+
+}  // namespace
+
+int withEngine(const std::string& fileName, const std::function<int()>& body) {
+  auto prompter = std::make_shared<ReportingPrompter>();
+  ui::ScopedPrompter scoped(prompter);
+  if (!isReadableFile(fileName)) {
+    std::fprintf(stderr, "scriptel: no such script file: %s\n", fileName.c_str());
+    return 1;
+  }
+  int status = 1;
+  try {
+    Engine engine;
+    status = body();
+  } catch (const rtl::EAbort&) {
+    // The silent abort: whoever stopped the run has reported it.
+  } catch (const std::exception& error) {
+    if (!prompter->reported()) std::fprintf(stderr, "%s\n", error.what());
+  }
+  std::fflush(stdout);
+  return status;
+}
+
+int runSession(const std::string& fileName, const std::vector<std::string>& params, const RunHooks& hooks) {
+  // As RunPas: the old parameter file goes first, and a new one is written when there are
+  // parameters; the name is taken whole, so it may contain spaces.
+  std::optional<std::string> paramFile = script_host::paramFileName();
+  if (paramFile) script_host::deleteParamFile(*paramFile);
+  if (!params.empty() && paramFile) script_host::writeParamFile(*paramFile, joined(params));
+  return withEngine(fileName, [&] {
+    script_host::SetCurrentFileName(fileName);
+    TQzScripter* scripter = hooks.beforeRun ? runHooked(fileName, hooks) : script_component::RunScriptFile(fileName);
+    script_host::SetLastScripter(scripter);
+    if (!scripter) return 1;
+    return hooks.afterRun ? hooks.afterRun(*scripter) : 0;
+  });
+}
+
+}  // namespace scriptel
