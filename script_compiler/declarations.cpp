@@ -4,6 +4,7 @@
 #include "platform/automation/variant_ops.h"
 #include "script_compiler/compile_errors.h"
 #include "script_compiler/hal_compiler.h"
+#include "script_compiler/punctuation.h"
 #include "script_compiler/text_compare.h"
 
 namespace compiler {
@@ -11,14 +12,6 @@ namespace compiler {
 using namespace script_vm;
 
 namespace {
-
-constexpr int32_t kSemicolon = symbolCode(';');
-constexpr int32_t kColon = symbolCode(':');
-constexpr int32_t kComma = symbolCode(',');
-constexpr int32_t kEquals = symbolCode('=');
-constexpr int32_t kOpenParen = symbolCode('(');
-constexpr int32_t kCloseParen = symbolCode(')');
-constexpr int32_t kDot = symbolCode('.');
 
 bool isRoutineDirective(int32_t code) {
   switch (code) {

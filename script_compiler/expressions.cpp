@@ -5,6 +5,7 @@
 #include "script_compiler/compile_errors.h"
 #include "script_compiler/const_folding.h"
 #include "script_compiler/hal_compiler.h"
+#include "script_compiler/punctuation.h"
 
 namespace compiler {
 
@@ -16,17 +17,6 @@ using automation::varSingle;
 using automation::varSmallint;
 
 namespace {
-
-constexpr int32_t kOpenParen = symbolCode('(');
-constexpr int32_t kCloseParen = symbolCode(')');
-constexpr int32_t kOpenBracket = symbolCode('[');
-constexpr int32_t kCloseBracket = symbolCode(']');
-constexpr int32_t kComma = symbolCode(',');
-constexpr int32_t kDot = symbolCode('.');
-constexpr int32_t kColon = symbolCode(':');
-constexpr int32_t kEquals = symbolCode('=');
-
-bool isClosing(int32_t code) { return code == kCloseParen || code == kCloseBracket; }
 
 // A real that opLoadInt can carry exactly.
 bool fitsLoadInt(double value) {

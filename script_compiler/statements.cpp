@@ -2,24 +2,13 @@
 #include "platform/automation/variant_ops.h"
 #include "script_compiler/compile_errors.h"
 #include "script_compiler/hal_compiler.h"
+#include "script_compiler/punctuation.h"
 
 namespace compiler {
 
 using namespace script_vm;
 
 namespace {
-
-constexpr int32_t kSemicolon = symbolCode(';');
-constexpr int32_t kColon = symbolCode(':');
-constexpr int32_t kComma = symbolCode(',');
-constexpr int32_t kEquals = symbolCode('=');
-constexpr int32_t kDot = symbolCode('.');
-constexpr int32_t kOpenParen = symbolCode('(');
-constexpr int32_t kCloseParen = symbolCode(')');
-constexpr int32_t kOpenBracket = symbolCode('[');
-constexpr int32_t kCloseBracket = symbolCode(']');
-
-bool isClosing(int32_t code) { return code == kCloseParen || code == kCloseBracket; }
 
 // The skip form of a comparison (opGreaterEq .. opLess and their K forms), or -1.
 int32_t skipFormOf(int32_t op) {
