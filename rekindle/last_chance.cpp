@@ -5,13 +5,17 @@
 #include <string>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/qt_prompter.h"
 
 namespace rekindle {
 namespace {
 
+// The text always goes to the error stream; a box is shown too when somebody can see it.
 void showError(std::ostream& out, const std::string& message) {
-  out << rtl::messageText(rtl::Msg::SExceptTitle) << '\n' << message << '\n';
+  const std::string title(rtl::messageText(rtl::Msg::SExceptTitle));
+  out << title << '\n' << message << '\n';
   out.flush();
+  if (ui::qtDisplayUsable()) ui::QtPrompter().messageBox({message, title, ui::Buttons::OK, ui::Icon::Error});
 }
 
 }  // namespace
