@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/automation/dispatch.h"
+#include "script_vm/argument_list.h"
 #include "script_vm/opcodes.h"
 #include "script_vm/runner_services.h"
 #include "script_vm/vm_stacks.h"
@@ -131,8 +132,8 @@ class TBinProg {
   [[noreturn]] void RaiseRuntimeError(TBinProgThreadVars& tv, std::string_view message);
 
   // Calls by name (also used by the runner and by external calls).
-  std::vector<Variant> ReadArguments(TBinProgThreadVars& tv, int32_t count);
-  void ClearArguments(std::vector<Variant>& args) noexcept;
+  void ReadArguments(TBinProgThreadVars& tv, int32_t count, ArgumentList& args);
+  void ClearArguments(ArgumentList& args) noexcept;
   void ReportCallError(TBinProgThreadVars& tv, std::string_view name, HRESULT status,
                        EXCEPINFO& record);
   void ReportCallError(std::string_view name, HRESULT status, EXCEPINFO& record) {

@@ -31,12 +31,12 @@ struct CallOutcome {
 // Clears the arguments whatever way the call ends.
 struct ArgumentsGuard {
   TBinProg& prog;
-  std::vector<Variant>& args;
+  ArgumentList& args;
   ~ArgumentsGuard() { prog.ClearArguments(args); }
 };
 
 void invokeByName(IDispatch* object, const std::u16string& name, uint16_t flags,
-                  std::vector<Variant>& args, CallOutcome& call) {
+                  ArgumentList& args, CallOutcome& call) {
   const char16_t* names[] = {name.c_str()};
   DISPID member = DISPID_UNKNOWN;
   if (object->GetIDsOfNames(IID_NULL, names, 1, 0, &member) != S_OK) return;
@@ -52,7 +52,7 @@ void invokeByName(IDispatch* object, const std::u16string& name, uint16_t flags,
 
 void resolveThroughRunner(TBinProg& prog, TBinProgThreadVars& tv, std::string_view name,
                           const std::u16string& wideName, uint16_t flags,
-                          std::vector<Variant>& args, CallOutcome& call) {
+                          ArgumentList& args, CallOutcome& call) {
   auto answered = [&call] { return call.found || call.status != S_OK; };
   for (int32_t i = tv.FWiths.Count() - 1; i >= 0 && !answered(); --i) {
     if (IDispatch* with = tv.FWiths[i]) invokeByName(with, wideName, flags, args, call);
@@ -89,9 +89,9 @@ std::string_view statusText(HRESULT status) noexcept {
   }
 }
 
-std::vector<Variant> TBinProg::ReadArguments(TBinProgThreadVars& tv, int32_t count) {
+void TBinProg::ReadArguments(TBinProgThreadVars& tv, int32_t count, ArgumentList& args) {
   if (count < 0) raiseInvalidReference();
-  std::vector<Variant> args(static_cast<size_t>(count), Variant::empty());
+  args.resize(static_cast<size_t>(count));
   try {
     for (int32_t i = 0; i < count; ++i) {
       const int64_t slot = int64_t{tv.FBase} + NextWord(tv);
@@ -106,12 +106,11 @@ std::vector<Variant> TBinProg::ReadArguments(TBinProgThreadVars& tv, int32_t cou
   }
   if (tv.FWordIndex != 0) ++tv.FPC;
   tv.FWordIndex = 0;
-  return args;
 }
 
-void TBinProg::ClearArguments(std::vector<Variant>& args) noexcept {
+void TBinProg::ClearArguments(ArgumentList& args) noexcept {
   for (Variant& arg : args) variantClear(arg);
-  args.clear();
+  args.reset();
 }
 
 void TBinProg::ReportCallError(TBinProgThreadVars& tv, std::string_view name, HRESULT status,
@@ -166,7 +165,8 @@ void Interpreter::callByName(TBinProg& prog, TBinProgThreadVars& tv, int32_t op,
   const uint16_t flags = op == opSetMember ? DISPATCH_PROPERTYPUT
                                            : DISPATCH_METHOD | DISPATCH_PROPERTYGET;
 
-  std::vector<Variant> args = prog.ReadArguments(tv, count);
+  ArgumentList args;
+  prog.ReadArguments(tv, count, args);
   ArgumentsGuard clearArgs{prog, args};
   CallOutcome call;
   const bool member = op == opCallMember || op == opCallMemberNoArgs || op == opSetMember;
@@ -209,7 +209,8 @@ void Interpreter::callByName(TBinProg& prog, TBinProgThreadVars& tv, int32_t op,
 
 void Interpreter::callExternal(TBinProg& prog, TBinProgThreadVars& tv, Variant* x, int32_t count) {
   tv.FWordIndex = 0;
-  std::vector<Variant> args = prog.ReadArguments(tv, count);
+  ArgumentList args;
+  prog.ReadArguments(tv, count, args);
   ArgumentsGuard clearArgs{prog, args};
   if (!x) raiseInvalidReference();
   if (prog.FRunner) prog.FRunner->CallExternal(*x, args.data(), count);
