@@ -158,11 +158,12 @@ TPropInfo accessorProperty(const char* name) {
         // Only an instance of the property's class may be stored; anything else clears it.
         Write(o, objectInheritsFrom(v, &Target::staticClass()) ? static_cast<T>(v) : nullptr);
       };
-  } else if constexpr (std::is_same_v<T, TMethod>) {
+  } else if constexpr (std::is_base_of_v<TMethod, T>) {
+    // An event: its type information names its event type.
     p.Access = TPropAccess::Method;
-    p.PropType = typeInfoOf<TMethod>();
-    p.GetMethod = [](const TObject* o) { return Read(o); };
-    if constexpr (writable) p.SetMethod = [](TObject* o, TMethod v) { Write(o, v); };
+    p.PropType = typeInfoOf<T>();
+    p.GetMethod = [](const TObject* o) { return static_cast<TMethod>(Read(o)); };
+    if constexpr (writable) p.SetMethod = [](TObject* o, TMethod v) { Write(o, T(v)); };
   } else if constexpr (std::is_same_v<T, automation::VariantHolder>) {
     p.Access = TPropAccess::Variant;
     p.PropType = typeInfoOf<automation::Variant>();

@@ -89,12 +89,15 @@ VCL_BUILTIN_TYPES(VCL_MARK_BUILTIN)
 #undef VCL_MARK_BUILTIN
 }  // namespace detail
 
-// The type information of a C++ type; a pointer to a TObject descendant gives its class's.
+// The type information of a C++ type; a pointer to a TObject descendant gives its class's,
+// an event type (events.h) its own.
 template <class T>
 const TTypeInfo* typeInfoOf() {
   using U = std::remove_cv_t<T>;
   if constexpr (IsObjectPointer<U>::value) {
     return &std::remove_pointer_t<U>::staticClass().TypeInfo;
+  } else if constexpr (std::is_base_of_v<TMethod, U> && requires { U::typeInfo(); }) {
+    return &U::typeInfo();
   } else if constexpr (std::is_enum_v<U> && !std::is_same_v<U, std::byte>) {
     static const TTypeInfo info{TTypeKind::tkEnumeration, "enumeration",
                                 sizeof(U) == 1 ? TOrdType::otUByte
