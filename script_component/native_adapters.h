@@ -14,6 +14,7 @@
 #include "platform/automation/dispatch.h"
 #include "platform/rtl/exceptions.h"
 #include "script_component/call_native.h"
+#include "script_component/event_stubs.h"
 #include "script_component/native_types.h"
 #include "script_component/registry.h"
 
@@ -288,9 +289,12 @@ inline TMethodInfo* RegisterRawMethod(const vcl::TClass& cls, std::string_view n
 inline TMethodInfo* RegisterRecord(std::string_view name, automation::ComPtr<automation::IDispatch> (*creator)()) {
   return RegisterFunction(name, creator);
 }
-template <class Fn>
-TEventInfo* RegisterEventTypeOf(const vcl::TTypeInfo* eventType) {
-  return RegisterEventType(eventType, adapter::routineSignature(static_cast<Fn*>(nullptr), 0).routine());
+// An event type: its parameters, described from its C++ signature, and its stubs' entry.
+template <vcl::EventType E>
+TEventInfo* RegisterEventTypeOf() {
+  using Signature = typename E::Signature;
+  return RegisterEventType(vcl::typeInfoOf<E>(), adapter::routineSignature(static_cast<Signature*>(nullptr), 0).routine(),
+                           eventStubEntryOf<E>());
 }
 
 }  // namespace script_component

@@ -150,6 +150,8 @@ struct TRegisteredClassInfo {
 struct TEventInfo {
   const vcl::TTypeInfo* EventType = nullptr;
   std::unique_ptr<TMethodInfo> Params;
+  // The typed entry of stubs bound to events of this type (erased).
+  void (*StubEntry)() = nullptr;
 };
 
 }  // namespace script_component

@@ -227,11 +227,13 @@ void UnregisterScriptClasses(std::span<const vcl::TClass* const> classes) {
   for (const vcl::TClass* c : classes) UnregisterScriptClass(c);
 }
 
-TEventInfo* RegisterEventType(const vcl::TTypeInfo* eventType, const TNativeRoutine& signature) {
+TEventInfo* RegisterEventType(const vcl::TTypeInfo* eventType, const TNativeRoutine& signature,
+                              void (*stubEntry)()) {
   auto& slot = registry().EventTypes[eventType];
   if (!slot) {
     slot = std::make_unique<TEventInfo>();
     slot->EventType = eventType;
+    slot->StubEntry = stubEntry;
     slot->Params = makeMethodInfo(nullptr, ckMethod, ccRegister, signature);
     slot->Params->IsMember = true;
   }

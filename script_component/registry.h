@@ -59,7 +59,8 @@ void RegisterScriptClass(const vcl::TClass* classRef);
 void RegisterScriptClasses(std::span<const vcl::TClass* const> classes);
 void UnregisterScriptClass(const vcl::TClass* classRef);
 void UnregisterScriptClasses(std::span<const vcl::TClass* const> classes);
-TEventInfo* RegisterEventType(const vcl::TTypeInfo* eventType, const TNativeRoutine& signature);
+TEventInfo* RegisterEventType(const vcl::TTypeInfo* eventType, const TNativeRoutine& signature,
+                              void (*stubEntry)());
 TypeId RegisterOpenArrayType(TypeId elementType);
 // The open-array type of an element type, registered on first request.
 TypeId openArrayTypeOf(TypeId elementType);

@@ -7,6 +7,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "script_compiler/saved_program.h"
+#include "script_component/event_binding.h"
 #include "script_component/global_lock.h"
 #include "script_component/scripter_list.h"
 #include "script_component/scripter_messages.h"
@@ -67,8 +68,7 @@ bool isFormOrDataModule(const vcl::TComponent* component) {
 }  // namespace
 
 const vcl::TClass& TQzSimpleScripter::staticClass() {
-  static const vcl::TClass info("TQzSimpleScripter", &vcl::TComponent::staticClass(),
-                                []() -> vcl::TObject* { return new TQzSimpleScripter(nullptr); });
+  static const vcl::TClass info("TQzSimpleScripter", &vcl::TComponent::staticClass(), nullptr);
   return info;
 }
 
@@ -76,9 +76,12 @@ const vcl::TClass& TQzScripter::staticClass() {
   using Self = TQzScripter;
   static const vcl::TClass info(
       "TQzScripter", &TQzSimpleScripter::staticClass(), []() -> vcl::TObject* { return new TQzScripter(nullptr); },
-      {vcl::accessorProperty<std::string, [](const vcl::TObject* o) { return static_cast<const Self*>(o)->Language(); },
+      {vcl::accessorProperty<TEventItems*, [](const vcl::TObject* o) { return static_cast<const Self*>(o)->Events(); }>(
+           "Events"),
+       vcl::accessorProperty<std::string, [](const vcl::TObject* o) { return static_cast<const Self*>(o)->Language(); },
                              [](vcl::TObject* o, std::string v) { static_cast<Self*>(o)->SetLanguage(v); }>("Language"),
-       vcl::publishedProperty<&Self::LinkEvents, &Self::LinkEvents>("LinkEvents"),
+       vcl::accessorProperty<bool, [](const vcl::TObject* o) { return static_cast<const Self*>(o)->LinkEvents(); },
+                             [](vcl::TObject* o, bool v) { static_cast<Self*>(o)->SetLinkEvents(v); }>("LinkEvents"),
        vcl::publishedProperty<&Self::ModalRun, &Self::ModalRun>("ModalRun"),
        vcl::accessorProperty<vcl::TComponent*,
                              [](const vcl::TObject* o) { return static_cast<const Self*>(o)->Module(); },
@@ -97,7 +100,8 @@ const vcl::TClass& TQzScripter::staticClass() {
   return info;
 }
 
-TQzScripter::TQzScripter(vcl::TComponent* AOwner) : TQzSimpleScripter(AOwner) {}
+TQzScripter::TQzScripter(vcl::TComponent* AOwner)
+    : TQzSimpleScripter(AOwner), FEvents(std::make_unique<TEventItems>(this)) {}
 
 TQzScripter::~TQzScripter() {
   Destroying = true;
@@ -109,6 +113,11 @@ TQzScripter::~TQzScripter() {
 
 void TQzScripter::SetModule(vcl::TComponent* value) {
   if (FModule == value) return;
+  // The runner drops the module it was given; its events are no longer the script's.
+  if (RunInfo && RunInfo->Module) {
+    UnbindModuleEvents(RunInfo->Module, RunInfo->Runner);
+    ForgetRunModule();
+  }
   if (FModule) FModule->RemoveFreeNotification(this);
   FModule = value;
   if (FModule) FModule->FreeNotification(this);
@@ -271,7 +280,8 @@ bool TQzScripter::CreateRunInfo(const TRunnerEntry& entry, vcl::TComponent* runn
       FreeRunInfo();
       return false;
     }
-    // Binding the form file's event handlers comes with the event linking of module forms.
+    // The form file's handler names become calls of the script's routines.
+    if (FBindEvents && runnerModule) BindModuleEvents(runnerModule, runner, true);
   } catch (...) {
     FreeRunInfo();
     throw;
@@ -327,6 +337,7 @@ void TQzScripter::FreeRunInfo() noexcept {
   std::unique_ptr<TRunInfo> info = std::move(RunInfo);
   TScriptRunner* runner = info->Runner;
   if (runner) {
+    if (info->Module) UnbindModuleEvents(info->Module, runner);
     runner->Reset();
     if (runner->SelfWrapper) runner->SelfWrapper->detachRunner();
     runner->SelfWrapper = nullptr;
@@ -334,6 +345,12 @@ void TQzScripter::FreeRunInfo() noexcept {
   }
   info->SelfWrapper = {};
   info->Objects.clear();
+}
+
+void TQzScripter::ForgetRunModule() noexcept {
+  if (!RunInfo) return;
+  RunInfo->Module = nullptr;
+  if (RunInfo->Runner) RunInfo->Runner->Module = nullptr;
 }
 
 void TQzScripter::Shutdown() noexcept {
@@ -350,6 +367,7 @@ void TQzScripter::Shutdown() noexcept {
 
 void TQzScripter::Reset() {
   Shutdown();
+  UnlinkAllEvents();
   ReleaseRunInfo();
 }
 
@@ -365,7 +383,7 @@ void TQzScripter::Notification(vcl::TComponent* AComponent, vcl::TOperation Oper
   }
   if (AComponent != FModule || AComponent == Owner() || (Owner() && Owner()->IsDestroying())) return;
   FOwnsModule = false;
-  if (TScriptRunner* runner = Runner()) runner->Module = nullptr;
+  ForgetRunModule();
   FModule = nullptr;
   if (!FRoot)
     Reset();

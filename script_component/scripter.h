@@ -14,6 +14,7 @@
 
 #include "platform/automation/dispatch.h"
 #include "platform/vcl/component.h"
+#include "script_component/event_items.h"
 #include "script_component/runner_registry.h"
 #include "script_component/script_runner.h"
 
@@ -53,10 +54,21 @@ struct TProjectFile {
   std::string FileName;
 };
 
+// The slots through which a development environment edits a scripter's Events items.
 class TQzSimpleScripter : public vcl::TComponent {
   VCL_CLASS
  public:
   explicit TQzSimpleScripter(vcl::TComponent* AOwner) : vcl::TComponent(AOwner) {}
+  // Unlinks every item until as many EnableEvents.
+  virtual void DisableEvents() = 0;
+  virtual void EnableEvents() = 0;
+  // Adds an item unless one with the same component, event and routine exists.
+  virtual void AddEvent(vcl::TComponent* component, std::string_view event, bool callExisting,
+                        std::string_view scriptMethod) = 0;
+  // Renames the routine of every item that names oldName; an empty newName deletes them.
+  virtual void RenameScriptMethod(std::string_view oldName, std::string_view newName) = 0;
+  // Deletes the items whose event holds no handler.
+  virtual void RemoveDeadEvents() = 0;
 };
 
 class TQzScripter : public TQzSimpleScripter, public IScripterServices {
@@ -66,10 +78,12 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   ~TQzScripter() override;
 
   // Published properties.
+  TEventItems* Events() const noexcept { return FEvents.get(); }
   const std::string& Language() const noexcept { return FLanguage; }
   void SetLanguage(std::string_view value) { FLanguage = value; }
-  // Binding the Events items to component events comes with event linking.
-  bool LinkEvents = true;
+  // While true, the Events items are linked.
+  bool LinkEvents() const noexcept { return FLinkEvents; }
+  void SetLinkEvents(bool value);
   bool ModalRun = false;
   vcl::TComponent* Module() const noexcept { return FModule; }
   void SetModule(vcl::TComponent* value);
@@ -95,6 +109,18 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   TAutoCreateFormHandler OnAutoCreateForm;
 
   // Public operations.
+  // After the scripter was read from a form file: links the Events items.
+  void Loaded();
+  void LinkAllEvents();
+  void UnlinkAllEvents();
+  void DisableEvents() override;
+  void EnableEvents() override;
+  void AddEvent(vcl::TComponent* component, std::string_view event, bool callExisting,
+                std::string_view scriptMethod) override;
+  void RenameScriptMethod(std::string_view oldName, std::string_view newName) override;
+  void RemoveDeadEvents() override;
+  int EventsDisabled() const noexcept { return FEventsDisabled; }
+
   void Run(automation::Variant& result);
   void CallFunction(const char* name, int32_t argCount, automation::Variant* args, automation::Variant& result);
   void CallFunctionByName(std::string_view name, automation::Variant& result);
@@ -156,11 +182,15 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   void LoadUses();
   void ReleaseRunInfo() noexcept;
   void FreeRunInfo() noexcept;
+  // The run's module is gone: neither run info nor runner refers to it any more.
+  void ForgetRunModule() noexcept;
   void Shutdown() noexcept;
   void RemoveUnitItems(const TQzScripter* unit);
   std::string UnitItemName() const;
 
+  std::unique_ptr<TEventItems> FEvents;
   std::string FLanguage;
+  bool FLinkEvents = true;
   vcl::TComponent* FModule = nullptr;
   std::vector<std::string> FScript;
   std::string FScriptFile;
@@ -181,6 +211,7 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   std::recursive_mutex Lock;
   std::optional<TRunnerEntry> RunnerEntry;
   std::vector<std::pair<std::string, int32_t>> UserVars;
+  int FEventsDisabled = 0;
   std::vector<std::string> FUsesList;
   std::string FModuleClassName;
   const vcl::TClass* FModuleClass = nullptr;

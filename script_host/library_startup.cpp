@@ -5,6 +5,7 @@
 
 #include "script_component/builtins.h"
 #include "script_component/delphi_runner.h"
+#include "script_component/event_link_state.h"
 #include "script_component/global_lock.h"
 #include "script_component/registry.h"
 #include "script_component/runner_registry.h"
@@ -13,8 +14,11 @@
 #include "script_component/scripter_run.h"
 #include "script_component/wrappers.h"
 #include "script_host/unit_main.h"
+#include "script_library/Classes_imp.h"
+#include "script_library/FORMS_imp.h"
 #include "script_library/Fileutil_imp.h"
 #include "script_library/StrUtils_imp.h"
+#include "script_library/dialogs_imp.h"
 #include "script_library/SYSTEM_imp.h"
 #include "script_library/sharemem_imp.h"
 #include "script_library/sysutils_imp.h"
@@ -37,6 +41,7 @@ bool started = false;
 std::span<script_library::LibraryUnit* const> libraryUnits() {
   static script_library::LibraryUnit* const units[] = {
       &script_library::sysutils_imp(), &script_library::sharemem_imp(), &script_library::StrUtils_imp(),
+      &script_library::dialogs_imp(),  &script_library::FORMS_imp(),    &script_library::Classes_imp(),
       &script_library::SYSTEM_imp(),   &script_library::Fileutil_imp(), &UnitParamStr_imp()};
   return units;
 }
@@ -45,6 +50,7 @@ std::span<script_library::LibraryUnit* const> libraryUnits() {
 void stopEngine() noexcept {
   SetScriptFileRunner(nullptr);
   script_component::releaseAllScripters();
+  script_component::releaseEventLinkState();
   SetLastScripter(nullptr);
   SetCurrentFileName({});
   script_library::stopStartedUnits();

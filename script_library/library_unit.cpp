@@ -65,11 +65,6 @@ void LibraryUnit::rawRoutine(std::string_view name, sc::RawRoutine fn) {
   keepRoutine(name, sc::RegisterRawFunction(name, fn));
 }
 
-void LibraryUnit::eventType(const vcl::TTypeInfo* eventType, const sc::TNativeRoutine& signature) {
-  enter(Step::EventTypes);
-  sc::RegisterEventType(eventType, signature);
-}
-
 void LibraryUnit::classes(std::span<const vcl::TClass* const> list) {
   enter(Step::Classes);
   classes_.assign(list.begin(), list.end());

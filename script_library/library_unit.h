@@ -64,7 +64,11 @@ class LibraryUnit {
     script_component::RegisterObjectMethod<Method>(cls, name);
   }
   // 4. Event types.
-  void eventType(const vcl::TTypeInfo* eventType, const script_component::TNativeRoutine& signature);
+  template <vcl::EventType E>
+  void eventType() {
+    enter(Step::EventTypes);
+    script_component::RegisterEventTypeOf<E>();
+  }
   // 5. Classes, in one list.
   void classes(std::span<const vcl::TClass* const> list);
   // 6. Constants.

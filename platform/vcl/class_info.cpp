@@ -62,6 +62,14 @@ void* TClass::MethodAddress(std::string_view name) const noexcept {
   return nullptr;
 }
 
+const char* TClass::MethodName(const void* code) const noexcept {
+  if (!code) return nullptr;
+  for (const TClass* c = this; c; c = c->ClassParent)
+    for (const TPublishedMethod& m : c->Methods)
+      if (m.Code == code) return m.Name;
+  return nullptr;
+}
+
 namespace {
 void* findSlot(const TClass* cls, int32_t slot, std::vector<TMethodSlot> TClass::*table) noexcept {
   // The most derived entry wins, as an override replaces its ancestor's slot.

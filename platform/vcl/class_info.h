@@ -72,6 +72,8 @@ struct TClass {
   const TPropInfo* FindProperty(std::string_view name) const noexcept;
   bool OwnsProperty(const TPropInfo* info) const noexcept;  // here or in an ancestor
   void* MethodAddress(std::string_view name) const noexcept;
+  // The name under which code is published here or in an ancestor, or nil.
+  const char* MethodName(const void* code) const noexcept;
   void* VirtualMethod(int32_t offset) const noexcept;
   void* DynamicMethod(int32_t index) const noexcept;
   // Every published property, the root class's first, in declaration order.

@@ -88,12 +88,16 @@ TEST_F(LifetimeTest, WrappersAreSharedSafelyBetweenThreads) {
   EXPECT_EQ(one.get(), DispatchOf(&shape).get());
 }
 
+VCL_EVENT_TYPE(TCountEvent, void(vcl::TObject* Sender, int32_t& Count));
+VCL_EVENT_TYPE_INFO(TCountEvent)
+
 TEST_F(LifetimeTest, EventTypesDescribeTheirParameters) {
-  static const vcl::TTypeInfo notifyEvent{vcl::TTypeKind::tkMethod, "TNotifyEvent"};
-  TEventInfo* info = RegisterEventTypeOf<void(vcl::TObject*, int32_t&)>(&notifyEvent);
+  TEventInfo* info = RegisterEventTypeOf<TCountEvent>();
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(FindEventType(&notifyEvent), info);
-  EXPECT_EQ(RegisterEventTypeOf<void()>(&notifyEvent), info);  // the first stands
+  EXPECT_EQ(FindEventType(&TCountEvent::typeInfo()), info);
+  EXPECT_NE(info->StubEntry, nullptr);
+  // The first registration stands.
+  EXPECT_EQ(RegisterEventType(&TCountEvent::typeInfo(), TNativeRoutine{}, nullptr), info);
   const TMethodInfo& params = *info->Params;
   EXPECT_EQ(params.CallKind, ckMethod);
   EXPECT_TRUE(params.IsMember);

@@ -181,10 +181,10 @@ TEST_F(ScripterRunTest, TheModuleIsSeenUnderItsNameAndAsSelfUntilItIsDestroyed) 
 TEST_F(ScripterRunTest, ThePublishedPropertiesAreListedInOrderAndReachTheScripter) {
   std::vector<std::string> names;
   for (const vcl::TPropInfo& p : TQzScripter::staticClass().Properties) names.emplace_back(p.Name);
-  EXPECT_THAT(names, ::testing::ElementsAre("Language", "LinkEvents", "ModalRun", "Module", "ScriptFile", "ScriptName",
+  EXPECT_THAT(names, ::testing::ElementsAre("Events", "Language", "LinkEvents", "ModalRun", "Module", "ScriptFile", "ScriptName",
                                             "UseModule", "UseExceptions", "Version"));
   ScripterRef s(new TQzScripter(nullptr));
-  EXPECT_TRUE(s->LinkEvents);
+  EXPECT_TRUE(s->LinkEvents());
   EXPECT_TRUE(s->UseModule);
   vcl::GetPropInfo(s.scripter, "UseExceptions")->SetOrd(s.scripter, 1);
   vcl::GetPropInfo(s.scripter, "scriptfile")->SetStr(s.scripter, "a.pas");

@@ -87,6 +87,8 @@ TEST(ClassInfo, PublishedMethodsAndTableSlotsAreFoundThroughAncestors) {
   static const TClass derived("TDerived", &base, nullptr);
   EXPECT_EQ(derived.MethodAddress("CLICK"), reinterpret_cast<void*>(&click));
   EXPECT_EQ(derived.MethodAddress("Other"), nullptr);
+  EXPECT_STREQ(derived.MethodName(reinterpret_cast<void*>(&click)), "Click");
+  EXPECT_EQ(derived.MethodName(nullptr), nullptr);
   EXPECT_EQ(derived.VirtualMethod(4), reinterpret_cast<void*>(&click));
   EXPECT_EQ(derived.VirtualMethod(8), nullptr);
 }

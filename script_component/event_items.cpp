@@ -1,0 +1,153 @@
+#include "script_component/event_items.h"
+
+#include <mutex>
+
+#include "script_component/event_binding.h"
+#include "script_component/global_lock.h"
+#include "script_component/scripter.h"
+
+namespace script_component {
+
+// --- collections ------------------------------------------------------------------------
+
+const vcl::TClass& TQzNamedItem::staticClass() {
+  static const vcl::TClass info("TQzNamedItem", &vcl::TPersistent::staticClass(), nullptr,
+                                {vcl::publishedProperty<&TQzNamedItem::Name, &TQzNamedItem::Name>("Name")});
+  return info;
+}
+
+const vcl::TClass& TQzNamedItems::staticClass() {
+  static const vcl::TClass info("TQzNamedItems", &vcl::TPersistent::staticClass(), nullptr);
+  return info;
+}
+
+TQzNamedItems::~TQzNamedItems() { Clear(); }
+
+void TQzNamedItems::Delete(int index) {
+  if (index < 0 || index >= Count()) return;
+  // Out of the list first: an item's destruction may look at the collection.
+  std::unique_ptr<TQzNamedItem> item = std::move(FItems[static_cast<size_t>(index)]);
+  FItems.erase(FItems.begin() + index);
+}
+
+void TQzNamedItems::Clear() {
+  while (!FItems.empty()) Delete(Count() - 1);
+}
+
+TQzNamedItem* TQzNamedItems::Item(int index) const noexcept {
+  return index >= 0 && index < Count() ? FItems[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void TQzNamedItems::Append(std::unique_ptr<TQzNamedItem> item) { FItems.push_back(std::move(item)); }
+
+const vcl::TClass& TEventItems::staticClass() {
+  static const vcl::TClass info("TEventItems", &TQzNamedItems::staticClass(), nullptr);
+  return info;
+}
+
+TEventItem* TEventItems::Add() {
+  auto item = std::make_unique<TEventItem>(this);
+  TEventItem* raw = item.get();
+  Append(std::move(item));
+  return raw;
+}
+
+// --- the notifier -----------------------------------------------------------------------
+
+const vcl::TClass& TFreeNotifier::staticClass() {
+  static const vcl::TClass info("TFreeNotifier", &vcl::TComponent::staticClass(), nullptr);
+  return info;
+}
+
+void TFreeNotifier::Notification(vcl::TComponent* component, vcl::TOperation operation) {
+  vcl::TComponent::Notification(component, operation);
+  if (operation == vcl::TOperation::opRemove && component == Component) Item->SetComponent(nullptr);
+}
+
+// --- the item ---------------------------------------------------------------------------
+
+const vcl::TClass& TEventItem::staticClass() {
+  using Self = TEventItem;
+  static const vcl::TClass info(
+      "TEventItem", &TQzNamedItem::staticClass(), nullptr,
+      {vcl::publishedProperty<&Self::CallExisting, &Self::CallExisting>("CallExisting"),
+       vcl::accessorProperty<vcl::TComponent*,
+                             [](const vcl::TObject* o) { return static_cast<const Self*>(o)->Component(); },
+                             [](vcl::TObject* o, vcl::TComponent* v) { static_cast<Self*>(o)->SetComponent(v); }>(
+           "Component"),
+       vcl::accessorProperty<std::string, [](const vcl::TObject* o) { return static_cast<const Self*>(o)->Event(); },
+                             [](vcl::TObject* o, std::string v) { static_cast<Self*>(o)->SetEvent(v); }>("Event"),
+       vcl::accessorProperty<std::string,
+                             [](const vcl::TObject* o) { return static_cast<const Self*>(o)->ScriptMethod(); },
+                             [](vcl::TObject* o, std::string v) { static_cast<Self*>(o)->SetScriptMethod(v); }>(
+           "ScriptMethod")});
+  return info;
+}
+
+TEventItem::TEventItem(TEventItems* collection)
+    : TQzNamedItem(collection), Notifier(std::make_unique<TFreeNotifier>(this)) {}
+
+TEventItem::~TEventItem() {
+  Unlink();
+  if (FComponent) FComponent->RemoveFreeNotification(Notifier.get());
+}
+
+TQzScripter* TEventItem::Scripter() const noexcept {
+  auto* items = static_cast<TEventItems*>(Collection());
+  return items ? items->Scripter() : nullptr;
+}
+
+void TEventItem::SetComponent(vcl::TComponent* value) {
+  if (value == FComponent) return;
+  Unlink();
+  if (FComponent) FComponent->RemoveFreeNotification(Notifier.get());
+  FComponent = value;
+  Notifier->Component = value;
+  if (!value) return;
+  value->FreeNotification(Notifier.get());
+  Link();
+}
+
+void TEventItem::SetEvent(std::string_view value) {
+  if (value == FEvent) return;
+  Unlink();
+  FEvent = value;
+  Link();
+}
+
+void TEventItem::SetScriptMethod(std::string_view value) {
+  if (value == FScriptMethod) return;
+  Unlink();
+  FScriptMethod = value;
+  Link();
+}
+
+void TEventItem::Link() {
+  TQzScripter* scripter = Scripter();
+  if (FLinked || !scripter || scripter->EventsDisabled() > 0) return;
+  if (!FComponent || FEvent.empty() || FScriptMethod.empty()) return;
+  const vcl::TPropInfo* property = FComponent->ClassType()->FindProperty(FEvent);
+  if (!property || property->Access != vcl::TPropAccess::Method) return;
+  // Marked under the lock, so that no unbinding sees it as a form-file stub meanwhile.
+  std::lock_guard lock(GlobalLock());
+  TEventStub* stub = BindEvent(FComponent, *property, CallExisting, FScriptMethod, &scripterCallFunction, scripter);
+  if (!stub) return;
+  stub->MadeByItem = true;
+  FStub = stub;
+  FLinked = true;
+}
+
+void TEventItem::Unlink() {
+  if (!FLinked) return;
+  unbindStub(FStub);
+  FStub = nullptr;
+  FLinked = false;
+}
+
+bool TEventItem::EventIsEmpty() const {
+  if (!FComponent) return false;
+  const vcl::TPropInfo* property = FComponent->ClassType()->FindProperty(FEvent);
+  return property && property->Access == vcl::TPropAccess::Method && !property->GetMethod(FComponent).Code;
+}
+
+}  // namespace script_component

@@ -1,0 +1,107 @@
+// The scripter's Events items: explicit bindings of a component's event to a script routine,
+// linked through the scripter's own CallFunction so that the script is prepared on demand.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vcl/component.h"
+
+namespace script_component {
+
+class TQzNamedItems;
+class TEventItem;
+class TEventItems;
+struct TEventStub;
+class TQzScripter;
+
+// An item of a TQzNamedItems collection.
+class TQzNamedItem : public vcl::TPersistent {
+  VCL_CLASS
+ public:
+  TQzNamedItems* Collection() const noexcept { return FCollection; }
+  std::string Name;
+
+ protected:
+  explicit TQzNamedItem(TQzNamedItems* collection) noexcept : FCollection(collection) {}
+
+ private:
+  TQzNamedItems* FCollection;
+};
+
+// A collection that owns its items, in order.
+class TQzNamedItems : public vcl::TPersistent {
+  VCL_CLASS
+ public:
+  TQzNamedItems() = default;
+  ~TQzNamedItems() override;
+  int Count() const noexcept { return static_cast<int>(FItems.size()); }
+  void Delete(int index);
+  void Clear();
+
+ protected:
+  TQzNamedItem* Item(int index) const noexcept;
+  void Append(std::unique_ptr<TQzNamedItem> item);
+
+ private:
+  std::vector<std::unique_ptr<TQzNamedItem>> FItems;
+};
+
+// Tells its item when the item's component is destroyed.
+class TFreeNotifier final : public vcl::TComponent {
+  VCL_CLASS
+ public:
+  explicit TFreeNotifier(TEventItem* item) : vcl::TComponent(nullptr), Item(item) {}
+  vcl::TComponent* Component = nullptr;
+  TEventItem* Item;
+
+ protected:
+  void Notification(vcl::TComponent* component, vcl::TOperation operation) override;
+};
+
+class TEventItem final : public TQzNamedItem {
+  VCL_CLASS
+ public:
+  explicit TEventItem(TEventItems* collection);
+  ~TEventItem() override;
+
+  bool CallExisting = true;
+  vcl::TComponent* Component() const noexcept { return FComponent; }
+  void SetComponent(vcl::TComponent* value);
+  const std::string& Event() const noexcept { return FEvent; }
+  void SetEvent(std::string_view value);
+  const std::string& ScriptMethod() const noexcept { return FScriptMethod; }
+  void SetScriptMethod(std::string_view value);
+  bool Linked() const noexcept { return FLinked; }
+
+  void Link();
+  void Unlink();
+  // Whether the event property exists and holds no handler.
+  bool EventIsEmpty() const;
+
+ private:
+  TQzScripter* Scripter() const noexcept;
+
+  vcl::TComponent* FComponent = nullptr;
+  std::string FEvent;
+  std::string FScriptMethod;
+  std::unique_ptr<TFreeNotifier> Notifier;
+  bool FLinked = false;
+  const TEventStub* FStub = nullptr;  // the stub Link made, while linked
+};
+
+class TEventItems final : public TQzNamedItems {
+  VCL_CLASS
+ public:
+  explicit TEventItems(TQzScripter* scripter) noexcept : FScripter(scripter) {}
+  TEventItem* Add();
+  TEventItem* Items(int index) const noexcept { return static_cast<TEventItem*>(Item(index)); }
+  TQzScripter* Scripter() const noexcept { return FScripter; }
+
+ private:
+  TQzScripter* FScripter;
+};
+
+}  // namespace script_component
