@@ -6,9 +6,28 @@ function(scriptel_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  scriptel_gui_beside(${name})
   set(props LABELS ${T_LABEL})
   if(T_ENV)
     list(APPEND props ENVIRONMENT "${T_ENV}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${props})
+endfunction()
+
+# scriptel_gui_beside(TARGET): the GUI module is looked for in the folder of the program or
+# library that loads it, so a target that may open a window gets a link to the built module.
+function(scriptel_gui_beside target)
+  if(NOT TARGET scriptel_gui)
+    return()
+  endif()
+  add_dependencies(${target} scriptel_gui)
+  get_target_property(target_dir ${target} BINARY_DIR)
+  get_target_property(module_dir scriptel_gui BINARY_DIR)
+  if(target_dir STREQUAL module_dir)
+    return()
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:scriptel_gui>
+            $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:scriptel_gui>
+    VERBATIM)
 endfunction()

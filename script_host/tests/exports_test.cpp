@@ -2,6 +2,9 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "script_host/tests/host_test_support.h"
 
 namespace script_host {
@@ -12,8 +15,9 @@ using win32::testing::writeFile;
 
 class ExportsTest : public testing::HostFixture {
  protected:
-  // Kept loaded to the end of the process: Qt, which the library loads, does not free all
-  // it allocates when it is unloaded, and the leak checker would blame the test.
+  // Kept loaded to the end of the process: the window toolkit, which the library loads with
+  // its first window, does not free all it allocates when it is unloaded, and the leak
+  // checker would blame the test.
   ExportsTest() : library_(dlopen(SCRIPTEL_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
   ~ExportsTest() override {
     if (library_) dlclose(library_);
@@ -36,6 +40,22 @@ TEST_F(ExportsTest, RunPasRunsTheScriptWithItsParameters) {
   EXPECT_EQ(readFile(target), "ran\n");
   EXPECT_FALSE(runPas(nullptr));
   EXPECT_FALSE(runPas((script().string() + "\tx").c_str()));
+}
+
+// Whether a library of the window toolkit is mapped into this process.
+bool toolkitLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("libQt6") != std::string::npos || line.find("libscriptel_gui") != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(ExportsTest, AScriptWithoutWindowsLoadsNoWindowToolkit) {
+  ASSERT_NE(library_, nullptr) << dlerror();
+  auto runPas = reinterpret_cast<bool (*)(const char*)>(symbol("RunPas"));
+  writeFile(script(), "var s: string; begin s := 'x'; s := s + GetParamStr; end.");
+  EXPECT_TRUE(runPas((script().string() + " y").c_str()));
+  EXPECT_FALSE(toolkitLoaded());
 }
 
 TEST_F(ExportsTest, EditPasIsExportedAndInternalsAreNot) {

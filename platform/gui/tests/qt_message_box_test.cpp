@@ -1,4 +1,4 @@
-#include "platform/ui/qt_prompter.h"
+#include "platform/gui/qt/qt_message_box.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,12 @@
 #include <optional>
 #include <string>
 
-namespace ui {
+#include "platform/gui/qt/qt_application.h"
+
+namespace gui::qt {
 namespace {
+
+using namespace ui;
 
 // The application made on demand lives for the process; ending it before exit lets the
 // leak checker see Qt's caches freed.
@@ -26,9 +30,9 @@ class ApplicationTeardown : public ::testing::Environment {
 };
 const auto* const teardown = ::testing::AddGlobalTestEnvironment(new ApplicationTeardown);
 
-class QtPrompterTest : public ::testing::Test {
+class QtMessageBoxTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(ensureQtApplication(), nullptr); }
+  void SetUp() override { ASSERT_NE(ensureApplication(), nullptr); }
 };
 
 // Runs `act` on the first dialog of kind W that becomes visible, from inside its event loop.
@@ -49,13 +53,14 @@ void whenShown(std::function<void(W&)> act) {
   timer->start();
 }
 
-TEST_F(QtPrompterTest, TheHeadlessTestPlatformIsNoDisplayForTheDefaultChoice) {
+TEST_F(QtMessageBoxTest, TheHeadlessTestPlatformIsNoDisplayForTheDefaultChoice) {
   EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
-  EXPECT_FALSE(qtDisplayUsable());
-  EXPECT_EQ(ensureQtApplication(), ensureQtApplication());
+  EXPECT_FALSE(displayUsable());
+  EXPECT_TRUE(onGuiThread());
+  EXPECT_EQ(ensureApplication(), ensureApplication());
 }
 
-TEST_F(QtPrompterTest, BuildsTheBoxWithIconTitlePlainTextAndButtons) {
+TEST_F(QtMessageBoxTest, BuildsTheBoxWithIconTitlePlainTextAndButtons) {
   struct Case {
     Buttons buttons;
     Icon icon;
@@ -92,7 +97,7 @@ TEST_F(QtPrompterTest, BuildsTheBoxWithIconTitlePlainTextAndButtons) {
   }
 }
 
-TEST_F(QtPrompterTest, ShowsTheBoxModallyAndReturnsTheButtonChosen) {
+TEST_F(QtMessageBoxTest, ShowsTheBoxModallyAndReturnsTheButtonChosen) {
   struct Case {
     const char* name;
     Buttons buttons;
@@ -115,20 +120,18 @@ TEST_F(QtPrompterTest, ShowsTheBoxModallyAndReturnsTheButtonChosen) {
       {"enter takes the first button", Buttons::YesNoCancel, [](QMessageBox& box) { box.defaultButton()->click(); },
        IDYES},
   };
-  QtPrompter prompter;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     whenShown<QMessageBox>(c.act);
-    EXPECT_EQ(prompter.messageBox({"text", "caption", c.buttons, Icon::Question}), c.expected);
+    EXPECT_EQ(showMessageBox({"text", "caption", c.buttons, Icon::Question}), c.expected);
   }
 }
 
-TEST_F(QtPrompterTest, ChoosesADirectoryInTheToolkitsDialogTitledWithThePrompt) {
+TEST_F(QtMessageBoxTest, ChoosesADirectoryInTheToolkitsDialogTitledWithThePrompt) {
   std::string start = (std::filesystem::temp_directory_path() / "chooser-XXXXXX").string();
   ASSERT_NE(::mkdtemp(start.data()), nullptr);
   const std::filesystem::path letters = std::filesystem::path(start) / "letters";
   std::filesystem::create_directory(letters);
-  QtPrompter prompter;
   QString title, shownDirectory;
   whenShown<QFileDialog>([&](QFileDialog& dialog) {
     title = dialog.windowTitle();
@@ -136,16 +139,16 @@ TEST_F(QtPrompterTest, ChoosesADirectoryInTheToolkitsDialogTitledWithThePrompt) 
     dialog.selectFile(QString::fromStdString(letters.string()));
     static_cast<QDialog&>(dialog).accept();  // public in QDialog, the file dialog's override runs
   });
-  std::optional<std::string> chosen = prompter.chooseDirectory({"Where do letters go?", start});
+  std::optional<std::string> chosen = chooseDirectory({"Where do letters go?", start});
   EXPECT_EQ(title.toStdString(), "Where do letters go?");
   EXPECT_EQ(shownDirectory.toStdString(), std::filesystem::canonical(start).string());
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(std::filesystem::canonical(*chosen), std::filesystem::canonical(letters));
 
   whenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
-  EXPECT_EQ(prompter.chooseDirectory({"Cancelled", start}), std::nullopt);
+  EXPECT_EQ(chooseDirectory({"Cancelled", start}), std::nullopt);
   std::filesystem::remove_all(start);
 }
 
 }  // namespace
-}  // namespace ui
+}  // namespace gui::qt
