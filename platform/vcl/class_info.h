@@ -17,6 +17,9 @@ namespace vcl {
 // How a published property's value travels; decided by the kind of its type.
 enum class TPropAccess : uint8_t { Ordinal, Float, String, Object, Method, Variant };
 
+// The default of a property that has none: it is always written.
+inline constexpr int64_t kNoDefault = INT64_MIN;
+
 // One published property. Only the getter/setter pair of its Access is set; a nil setter
 // makes the property read-only.
 struct TPropInfo {
@@ -35,6 +38,8 @@ struct TPropInfo {
   void (*SetMethod)(TObject*, TMethod) = nullptr;
   automation::VariantHolder (*GetVariant)(const TObject*) = nullptr;
   void (*SetVariant)(TObject*, const automation::Variant&) = nullptr;
+  // An ordinal property holding its default is not written to a form file.
+  int64_t Default = kNoDefault;
 
   bool isReadOnly() const noexcept;
   bool isBoolean() const noexcept;
@@ -136,10 +141,11 @@ void writeMember(TObject* o, T value) {
 // A published property over a reader `T(const TObject*)` and a writer `void(TObject*, T)`
 // (nullptr for read-only), both constant function pointers or captureless lambdas.
 template <class T, auto Read, auto Write = nullptr>
-TPropInfo accessorProperty(const char* name) {
+TPropInfo accessorProperty(const char* name, int64_t defaultValue = kNoDefault) {
   constexpr bool writable = !std::is_null_pointer_v<decltype(Write)>;
   TPropInfo p;
   p.Name = name;
+  p.Default = defaultValue;
   if constexpr (std::is_same_v<T, std::string>) {
     p.Access = TPropAccess::String;
     p.PropType = typeInfoOf<automation::AnsiString>();
@@ -172,6 +178,11 @@ TPropInfo accessorProperty(const char* name) {
     p.GetVariant = [](const TObject* o) { return automation::VariantHolder(Read(o)); };
     if constexpr (writable)
       p.SetVariant = [](TObject* o, const automation::Variant& v) { Write(o, automation::VariantHolder(v)); };
+  } else if constexpr (IsSet<T>::value) {
+    p.Access = TPropAccess::Ordinal;
+    p.PropType = typeInfoOf<T>();
+    p.GetOrd = [](const TObject* o) { return static_cast<int64_t>(Read(o).Bits); };
+    if constexpr (writable) p.SetOrd = [](TObject* o, int64_t v) { Write(o, T::fromBits(static_cast<uint32_t>(v))); };
   } else {
     static_assert(std::is_integral_v<T> || std::is_enum_v<T>, "no published form for this type");
     p.Access = TPropAccess::Ordinal;
@@ -185,13 +196,13 @@ TPropInfo accessorProperty(const char* name) {
 // A published property read through Get (a field or a const member function) and written
 // through Set (a field, a member function taking the value, or nullptr for read-only).
 template <auto Get, auto Set = nullptr>
-TPropInfo publishedProperty(const char* name) {
+TPropInfo publishedProperty(const char* name, int64_t defaultValue = kNoDefault) {
   using C = typename detail::MemberValue<decltype(Get)>::Class;
   using T = typename detail::MemberValue<decltype(Get)>::Type;
   if constexpr (std::is_null_pointer_v<decltype(Set)>)
-    return accessorProperty<T, &detail::readMember<Get, C, T>>(name);
+    return accessorProperty<T, &detail::readMember<Get, C, T>>(name, defaultValue);
   else
-    return accessorProperty<T, &detail::readMember<Get, C, T>, &detail::writeMember<Set, C, T>>(name);
+    return accessorProperty<T, &detail::readMember<Get, C, T>, &detail::writeMember<Set, C, T>>(name, defaultValue);
 }
 
 }  // namespace vcl

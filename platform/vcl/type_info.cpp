@@ -1,5 +1,40 @@
 #include "platform/vcl/type_info.h"
 
+#include "platform/rtl/exceptions.h"
+
+namespace vcl {
+
+std::string_view GetEnumName(const TTypeInfo& info, int64_t value) noexcept {
+  if (value < 0 || static_cast<uint64_t>(value) >= info.EnumNames.size()) return {};
+  return info.EnumNames[static_cast<size_t>(value)];
+}
+
+int32_t GetEnumValue(const TTypeInfo& info, std::string_view name) noexcept {
+  for (size_t i = 0; i < info.EnumNames.size(); ++i)
+    if (rtl::sameName(info.EnumNames[i], name)) return static_cast<int32_t>(i);
+  return -1;
+}
+
+bool IdentToInt(std::string_view ident, int32_t& value, std::span<const TIdentMapEntry> map) noexcept {
+  for (const TIdentMapEntry& entry : map)
+    if (rtl::sameName(entry.Name, ident)) {
+      value = entry.Value;
+      return true;
+    }
+  return false;
+}
+
+bool IntToIdent(int32_t value, std::string& ident, std::span<const TIdentMapEntry> map) {
+  for (const TIdentMapEntry& entry : map)
+    if (entry.Value == value) {
+      ident = entry.Name;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace vcl
+
 namespace vcl::detail {
 namespace {
 using enum TTypeKind;
@@ -14,7 +49,8 @@ using enum TFloatType;
     return &info;                                  \
   }
 
-VCL_TYPE_INFO(bool, tkEnumeration, "Boolean", otUByte)
+constexpr const char* kBooleanNames[] = {"False", "True"};
+VCL_TYPE_INFO(bool, tkEnumeration, "Boolean", otUByte, ftDouble, nullptr, kBooleanNames)
 VCL_TYPE_INFO(char, tkChar, "Char", otUByte)
 VCL_TYPE_INFO(int8_t, tkInteger, "ShortInt", otSByte)
 VCL_TYPE_INFO(uint8_t, tkInteger, "Byte", otUByte)
