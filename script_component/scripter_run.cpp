@@ -1,30 +1,62 @@
 #include "script_component/scripter_run.h"
 
+#include <memory>
+
 #include "script_component/scripter.h"
 
 namespace script_component {
+namespace {
 
-TQzScripter* RunScriptFile(const std::string& fileName) { return RunScriptFileEx(fileName, false); }
+// Tells the observer that the run is over on every way out of it.
+class FinishedNotice {
+ public:
+  FinishedNotice(RunObserver& observer, TQzScripter& scripter) : observer_(observer), scripter_(scripter) {}
+  FinishedNotice(const FinishedNotice&) = delete;
+  FinishedNotice& operator=(const FinishedNotice&) = delete;
+  ~FinishedNotice() { observer_.Finished(scripter_); }
 
-TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun) {
-  auto* scripter = new TQzScripter(nullptr);
-  try {
-    scripter->ModalRun = modalRun;
-    scripter->SetRoot(scripter);
-    scripter->SetScriptFile(fileName);
-    RunScripter(scripter);
-  } catch (...) {
-    delete scripter;
-    throw;
-  }
+ private:
+  RunObserver& observer_;
+  TQzScripter& scripter_;
+};
+
+}  // namespace
+
+TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer) {
+  return RunScriptFileEx(fileName, false, observer);
+}
+
+TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObserver* observer) {
+  auto owned = std::make_unique<TQzScripter>(nullptr);
+  owned->ModalRun = modalRun;
+  owned->SetRoot(owned.get());
+  owned->SetScriptFile(fileName);
+  TQzScripter* scripter = owned.get();
+  RunScripter(scripter, observer);
+  // RunScripter freed an aborted scripter itself; a kept one now owns itself.
+  owned.release();
   return scripter;
 }
 
 // Showing a module form after the run, and hooking its close, come with the form library.
-void RunScripter(TQzScripter*& scripter) {
+void RunScripter(TQzScripter*& scripter, RunObserver* observer) {
   scripter->SetBindEvents(true);
   automation::VariantHolder result;
-  scripter->Run(result.get());
+  if (!observer) {
+    scripter->Run(result.get());
+  } else {
+    // Prepared first, as Run would, so that the observer sees the runner before the main
+    // block starts; a preparation that fails or aborts ends the run as Run would end it.
+    if (scripter->Prepare() && !scripter->Aborted()) {
+      FinishedNotice notice(*observer, *scripter);
+      observer->Prepared(*scripter);
+      scripter->Run(result.get());
+    } else {
+      delete scripter;
+      scripter = nullptr;
+      return;
+    }
+  }
   if (scripter->Aborted()) {
     delete scripter;
     scripter = nullptr;

@@ -7,12 +7,28 @@ namespace script_component {
 
 class TQzScripter;
 
+// What a host sees of one run besides its result: the scripter once it is ready to run,
+// and again when its main block is over, so that it can attach and detach hooks (a line
+// tracer, a stop request) to the runner for exactly the length of the run.
+class RunObserver {
+ public:
+  // The script is compiled (or its saved program read) and its units are loaded; the
+  // main block has not run yet.
+  virtual void Prepared(TQzScripter& scripter) = 0;
+  // The main block has returned or left by an exception; the scripter is still alive
+  // (an aborted one is freed right after). Only after Prepared.
+  virtual void Finished(TQzScripter& scripter) noexcept = 0;
+
+ protected:
+  ~RunObserver() = default;
+};
+
 // A new scripter without owner, its own root, runs the file; returns it, or nil when the
 // run ended aborted. Throws (after freeing the scripter) when preparing or running fails
-// in a way the scripter does not handle.
-TQzScripter* RunScriptFile(const std::string& fileName);
-TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun);
+// in a way the scripter does not handle. The observer, when given, must outlive the call.
+TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer = nullptr);
+TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObserver* observer = nullptr);
 // Runs the scripter; frees it and sets it to nil when the run ended aborted.
-void RunScripter(TQzScripter*& scripter);
+void RunScripter(TQzScripter*& scripter, RunObserver* observer = nullptr);
 
 }  // namespace script_component

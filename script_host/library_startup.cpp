@@ -29,7 +29,9 @@ namespace {
 
 class ScripterFileRunner final : public ScriptFileRunner {
  public:
-  TQzScripter* RunScriptFile(const std::string& fileName) override { return script_component::RunScriptFile(fileName); }
+  TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer) override {
+    return script_component::RunScriptFile(fileName, observer);
+  }
 };
 
 ScripterFileRunner fileRunner;

@@ -62,23 +62,28 @@ void SetLastScripter(TQzScripter* scripter) {
   lastScripter = scripter;
 }
 
+RunOutcome RunScript(const ScriptRun& run) {
+  // Without a temporary path there is no parameter file: the script runs without one.
+  std::optional<std::string> paramFile = paramFileName();
+  if (paramFile) deleteParamFile(*paramFile);
+  SetCurrentFileName(run.fileName);
+  if (run.paramText && paramFile) writeParamFile(*paramFile, *run.paramText);
+  if (!fileExists(run.fileName)) return RunOutcome::NoScriptFile;
+  ScriptFileRunner* runner = currentRunner();
+  if (!runner) return RunOutcome::NoScriptFile;
+  TQzScripter* scripter = runner->RunScriptFile(run.fileName, run.observer);
+  SetLastScripter(scripter);
+  return scripter ? RunOutcome::Completed : RunOutcome::Aborted;
+}
+
 bool RunPas(const char* commandLine) noexcept {
   try {
     std::string_view line = trimmed(commandLine ? commandLine : "");
     size_t space = line.find(' ');
-    // Without a temporary path there is no parameter file: the script runs without one.
-    std::optional<std::string> paramFile = paramFileName();
-    if (paramFile) deleteParamFile(*paramFile);
-    std::string fileName(space == std::string_view::npos ? line : trimmed(line.substr(0, space + 1)));
-    SetCurrentFileName(fileName);
-    // A file that cannot be written in full is not left behind; the script then runs as
-    // if it had no parameters.
-    if (space != std::string_view::npos && paramFile) writeParamFile(*paramFile, line.substr(space + 1));
-    if (!fileExists(fileName)) return false;
-    ScriptFileRunner* runner = currentRunner();
-    if (!runner) return false;
-    SetLastScripter(runner->RunScriptFile(fileName));
-    return true;
+    ScriptRun run;
+    run.fileName = space == std::string_view::npos ? line : trimmed(line.substr(0, space + 1));
+    if (space != std::string_view::npos) run.paramText = line.substr(space + 1);
+    return RunScript(run) != RunOutcome::NoScriptFile;
   } catch (...) {
     return false;
   }

@@ -1,33 +1,58 @@
-// The host entry: RunPas, the script file it last chose, and the scripter it last got.
+// The host entry: RunPas, the one run path under it that every host shares, the script
+// file it last chose, and the scripter it last got.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace script_component {
 class TQzScripter;
-}
+class RunObserver;
+}  // namespace script_component
 
 namespace script_host {
 
+using script_component::RunObserver;
 using script_component::TQzScripter;
 
-// How RunPas reaches the scripter, which installs itself at library start-up.
+// How the host entry reaches the scripter, which installs itself at library start-up.
 class ScriptFileRunner {
  public:
   virtual ~ScriptFileRunner() = default;
   // Runs the script file with a new scripter without owner (showing its form when it has
   // one) and returns that scripter, or null when the run ended aborted. Throws when
   // creating, compiling or running fails in a way the scripter does not handle itself.
-  virtual TQzScripter* RunScriptFile(const std::string& fileName) = 0;
+  // The observer (may be null) sees the prepared scripter before and after its main block.
+  virtual TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer) = 0;
 };
 
-// Not owned; null withdraws it (RunPas then fails).
+// Not owned; null withdraws it (runs then fail).
 void SetScriptFileRunner(ScriptFileRunner* runner);
 
-// Splits the command line into the script file name and the parameter text, hands the
-// text over in the parameter file and runs the script. Never throws: every failure is
-// false. Called from the host's user-interface thread only, and never overlapping: the
-// parameter file is one per temporary directory.
+// One run as the host entry makes it.
+struct ScriptRun {
+  std::string fileName;                  // the script file, taken as it stands
+  std::optional<std::string> paramText;  // handed over in the parameter file when set
+  RunObserver* observer = nullptr;       // passed to the scripter's run; not owned
+};
+
+enum class RunOutcome {
+  NoScriptFile,  // no such file (or no scripter installed): nothing ran
+  Aborted,       // the run ended aborted; LastScripter is now null
+  Completed,     // the main block ran; LastScripter holds its scripter
+};
+
+// The path under RunPas: deletes an old parameter file, makes fileName CurrentFileName,
+// writes the parameter text when there is one (a file that cannot be written in full is
+// left out, and the script runs without parameters), and runs the file when it exists.
+// Throws what the run throws, leaving LastScripter as it was. Same thread and overlap
+// rules as RunPas.
+RunOutcome RunScript(const ScriptRun& run);
+
+// Splits the command line into the script file name and the parameter text and runs it
+// through RunScript. Never throws: every failure is false. Called from the host's
+// user-interface thread only, and never overlapping: the parameter file is one per
+// temporary directory.
 bool RunPas(const char* commandLine) noexcept;
 
 // The script file RunPas last chose; the editor window shares it as its document name.

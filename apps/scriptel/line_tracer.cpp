@@ -3,15 +3,16 @@
 #include <cstdio>
 
 #include "script_component/delphi_runner.h"
+#include "script_component/scripter.h"
 
 namespace scriptel {
 
-void LineTracer::attach(script_component::TDelphiRunner& runner) {
-  runner_ = &runner;
-  runner.AttachDebugger(this);
+void LineTracer::Prepared(script_component::TQzScripter& scripter) {
+  runner_ = dynamic_cast<script_component::TDelphiRunner*>(scripter.Runner());
+  if (runner_) runner_->AttachDebugger(this);
 }
 
-void LineTracer::detach() {
+void LineTracer::Finished(script_component::TQzScripter&) noexcept {
   if (runner_) runner_->DetachDebugger();
   runner_ = nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "script_component/scripter_run.h"
 #include "script_vm/runner_services.h"
 
 namespace script_component {
@@ -11,13 +12,13 @@ class TDelphiRunner;
 
 namespace scriptel {
 
-class LineTracer final : public script_vm::IDebuggerHooks {
+// Attached to the runner for the length of the run it observes.
+class LineTracer final : public script_vm::IDebuggerHooks, public script_component::RunObserver {
  public:
   explicit LineTracer(std::string fileName) : fileName_(std::move(fileName)) {}
-  // The tracer must outlive the runner's use of it: a runner that is freed (an aborted
-  // run) forgets its hooks itself, one that lives on is detached by detach().
-  void attach(script_component::TDelphiRunner& runner);
-  void detach();
+
+  void Prepared(script_component::TQzScripter& scripter) override;
+  void Finished(script_component::TQzScripter& scripter) noexcept override;
 
   void OnStatement(int32_t previousPC, int32_t currentPC) override;
   void OnEnter(int32_t, int32_t, const script_vm::Variant*, int32_t, std::string_view) override {}

@@ -11,15 +11,11 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/console_prompter.h"
 #include "script_component/scripter.h"
-#include "script_component/scripter_run.h"
 #include "script_host/library_startup.h"
-#include "script_host/param_file.h"
 #include "script_host/unit_main.h"
 
 namespace scriptel {
 namespace {
-
-using script_component::TQzScripter;
 
 // The console's boxes, remembering whether the scripter reported anything, so that an
 // error it already showed is not printed a second time.
@@ -59,26 +55,6 @@ struct Engine {
   ~Engine() { script_host::StopScriptel(); }
 };
 
-// RunScriptFile with a stop between preparing and running; the scripter, or null when the
-// run ended aborted.
-TQzScripter* runHooked(const std::string& fileName, const RunHooks& hooks) {
-  auto* scripter = new TQzScripter(nullptr);
-  try {
-    scripter->SetRoot(scripter);
-    scripter->SetScriptFile(fileName);
-    if (!scripter->Prepare()) {
-      delete scripter;
-      return nullptr;
-    }
-    hooks.beforeRun(*scripter);
-    script_component::RunScripter(scripter);
-  } catch (...) {
-    delete scripter;
-    throw;
-  }
-  return scripter;
-}
-
 }  // namespace
 
 int withEngine(const std::string& fileName, const std::function<int()>& body) {
@@ -102,17 +78,13 @@ int withEngine(const std::string& fileName, const std::function<int()>& body) {
 }
 
 int runSession(const std::string& fileName, const std::vector<std::string>& params, const RunHooks& hooks) {
-  // As RunPas: the old parameter file goes first, and a new one is written when there are
-  // parameters; the name is taken whole, so it may contain spaces.
-  std::optional<std::string> paramFile = script_host::paramFileName();
-  if (paramFile) script_host::deleteParamFile(*paramFile);
-  if (!params.empty() && paramFile) script_host::writeParamFile(*paramFile, joined(params));
   return withEngine(fileName, [&] {
-    script_host::SetCurrentFileName(fileName);
-    TQzScripter* scripter = hooks.beforeRun ? runHooked(fileName, hooks) : script_component::RunScriptFile(fileName);
-    script_host::SetLastScripter(scripter);
-    if (!scripter) return 1;
-    return hooks.afterRun ? hooks.afterRun(*scripter) : 0;
+    script_host::ScriptRun run;
+    run.fileName = fileName;
+    if (!params.empty()) run.paramText = joined(params);
+    run.observer = hooks.observer;
+    if (script_host::RunScript(run) != script_host::RunOutcome::Completed) return 1;
+    return hooks.afterRun ? hooks.afterRun(*script_host::LastScripter()) : 0;
   });
 }
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 namespace script_component {
+class RunObserver;
 class TQzScripter;
-}
+}  // namespace script_component
 
 namespace scriptel {
 
@@ -17,15 +18,15 @@ namespace scriptel {
 int withEngine(const std::string& fileName, const std::function<int()>& body);
 
 struct RunHooks {
-  // Once the script is compiled (or its saved program read) and its units are loaded,
-  // before its main block runs.
-  std::function<void(script_component::TQzScripter&)> beforeRun;
+  // Sees the prepared scripter before and after its main block; not owned.
+  script_component::RunObserver* observer = nullptr;
   // After a run that was not aborted; its result is the exit status.
   std::function<int(script_component::TQzScripter&)> afterRun;
 };
 
-// Runs the script file, source or saved program, as RunPas does: the parameters joined by
-// single spaces become its parameter text. 0 when the run succeeded, else 1.
+// Runs the script file, source or saved program, through the host entry's own run path:
+// the parameters joined by single spaces become its parameter text. 0 when the run
+// succeeded, else 1.
 int runSession(const std::string& fileName, const std::vector<std::string>& params, const RunHooks& hooks = {});
 
 }  // namespace scriptel

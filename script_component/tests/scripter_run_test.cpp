@@ -149,6 +149,53 @@ TEST_F(ScripterRunTest, RunScriptFileFreesTheScripterAndPassesOnWhatItCouldNotHa
   EXPECT_THAT(prompter->shown()[0].text, HasSubstr("File : " + broken + "\r\n at Line:2, Char:"));
 }
 
+// Records what an observer of RunScriptFile is shown, and when.
+class RecordingObserver final : public RunObserver {
+ public:
+  explicit RecordingObserver(std::function<std::string()> output) : output_(std::move(output)) {}
+  void Prepared(TQzScripter& scripter) override {
+    events.push_back("prepared, runner " + std::string(scripter.Runner() ? "ready" : "missing") + ", output [" +
+                     output_() + "]");
+  }
+  void Finished(TQzScripter& scripter) noexcept override {
+    events.push_back("finished, runner " + std::string(scripter.Runner() ? "ready" : "missing"));
+  }
+  std::vector<std::string> events;
+
+ private:
+  std::function<std::string()> output_;
+};
+
+TEST_F(ScripterRunTest, AnObserverSeesThePreparedRunnerBeforeTheMainBlockAndItsEndOnEveryWayOut) {
+  struct Case {
+    const char* name;
+    const char* source;
+    bool kept;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"a run", "begin Writeln('ran'); end.", true, {"prepared, runner ready, output []", "finished, runner ready"}},
+      {"an aborted run", "var x: Integer;\nbegin x := 0; Writeln(1 div x); end.", false,
+       {"prepared, runner ready, output []", "finished, runner ready"}},
+      {"a compile error", "begin\n  x := ;\nend.", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompter->queueAnswer(ui::IDCANCEL);
+    RecordingObserver observer([this] { return output(); });
+    TQzScripter* scripter = nullptr;
+    try {
+      scripter = RunScriptFile(writeScript("observed.pas", c.source), &observer);
+    } catch (const rtl::Exception&) {
+    }
+    EXPECT_EQ(scripter != nullptr, c.kept);
+    EXPECT_EQ(observer.events, c.events);
+    if (scripter) scripter->Release();
+    EXPECT_TRUE(ScripterList().empty());
+    output();
+  }
+}
+
 TEST_F(ScripterRunTest, AScripterFreesItselfWhenTheLastReferenceGoes) {
   auto* s = scripterFor("begin end.");
   VariantHolder result;

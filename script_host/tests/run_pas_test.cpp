@@ -24,8 +24,9 @@ class RecordingRunner : public ScriptFileRunner {
  public:
   enum class Outcome { Scripter, Aborted, Throws, ThrowsNonStandard };
 
-  TQzScripter* RunScriptFile(const std::string& fileName) override {
+  TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* givenObserver) override {
     files.push_back(fileName);
+    observer = givenObserver;
     firstParams = GetParamStr();
     secondParams = GetParamStr();
     switch (outcome) {
@@ -42,6 +43,7 @@ class RecordingRunner : public ScriptFileRunner {
   std::vector<std::string> files;
   std::string firstParams;
   std::string secondParams;
+  RunObserver* observer = nullptr;
 };
 
 // An opaque handle standing for a scripter; never dereferenced.
@@ -152,6 +154,45 @@ TEST_F(RunPasTest, KeepsTheScripterOfANormalRunAndSwallowsFailures) {
     EXPECT_EQ(LastScripter(), c.lastScripter);
     EXPECT_EQ(runner.firstParams, "p");
   }
+}
+
+TEST_F(RunPasTest, RunScriptTakesTheNameWholeAndPassesTheObserverOn) {
+  fs::create_directories(root() / "my scripts");
+  const std::string spaced = (root() / "my scripts" / "x.pas").string();
+  writeFile(spaced, "begin end.");
+  auto* observer = reinterpret_cast<RunObserver*>(&runner);  // never dereferenced
+  int returned = 0;
+  runner.scripter = handleOf(returned);
+  struct Case {
+    const char* name;
+    std::string file;
+    std::optional<std::string> params;
+    RecordingRunner::Outcome outcome;
+    RunOutcome result;
+    const char* seen;
+  };
+  const Case cases[] = {
+      {"a name with a space", spaced, "  two  words ", RecordingRunner::Outcome::Scripter, RunOutcome::Completed,
+       "  two  words "},
+      {"no parameters", script().string(), std::nullopt, RecordingRunner::Outcome::Scripter, RunOutcome::Completed,
+       ""},
+      {"an aborted run", script().string(), "p", RecordingRunner::Outcome::Aborted, RunOutcome::Aborted, "p"},
+      {"a missing file", (root() / "missing.pas").string(), "p", RecordingRunner::Outcome::Scripter,
+       RunOutcome::NoScriptFile, "unset"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(paramFile(), "stale");
+    runner.outcome = c.outcome;
+    runner.firstParams = "unset";
+    runner.observer = nullptr;
+    EXPECT_EQ(RunScript({c.file, c.params, observer}), c.result);
+    EXPECT_EQ(runner.firstParams, c.seen);
+    EXPECT_EQ(runner.observer, c.result == RunOutcome::NoScriptFile ? nullptr : observer);
+    EXPECT_EQ(CurrentFileName(), c.file);
+  }
+  runner.outcome = RecordingRunner::Outcome::Throws;
+  EXPECT_THROW(RunScript({script().string(), std::nullopt, nullptr}), rtl::EInOutError);
 }
 
 TEST_F(RunPasTest, FailsWithoutAScripter) {
