@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
 #include "script_component/builtins.h"
 #include "script_component/native_adapters.h"
@@ -75,10 +76,7 @@ class BlockTable {
   std::map<uintptr_t, size_t> blocks_;
 };
 
-BlockTable& blocks() {
-  static BlockTable table;
-  return table;
-}
+BlockTable& blocks() { return rtl::engine().part<BlockTable>(); }
 
 [[noreturn]] void raiseWriteViolation() {
   std::string text(rtl::messageText(rtl::Msg::SAccessViolation));

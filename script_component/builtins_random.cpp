@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/automation/variant_ops.h"
+#include "platform/rtl/engine_context.h"
 #include "script_component/builtins.h"
 #include "script_component/native_adapters.h"
 
@@ -13,15 +14,19 @@ using automation::Variant;
 
 namespace {
 
-std::atomic<uint32_t> randSeed{0};
+struct RandSeed {
+  std::atomic<uint32_t> value{0};
+};
+std::atomic<uint32_t>& randSeed() noexcept { return rtl::engine().part<RandSeed>().value; }
 
 // Advances the seed and returns it.
 uint32_t nextRandom() noexcept {
-  uint32_t seed = randSeed.load(std::memory_order_relaxed);
+  std::atomic<uint32_t>& current = randSeed();
+  uint32_t seed = current.load(std::memory_order_relaxed);
   uint32_t next;
   do {
     next = seed * 0x08088405u + 1;
-  } while (!randSeed.compare_exchange_weak(seed, next, std::memory_order_relaxed));
+  } while (!current.compare_exchange_weak(seed, next, std::memory_order_relaxed));
   return next;
 }
 
@@ -45,7 +50,7 @@ Variant random(int32_t argCount, Variant* args) {
 
 }  // namespace
 
-void setRandSeed(uint32_t seed) noexcept { randSeed.store(seed, std::memory_order_relaxed); }
+void setRandSeed(uint32_t seed) noexcept { randSeed().store(seed, std::memory_order_relaxed); }
 
 void registerRandomRoutines(const vcl::TClass& runnerClass) {
   RegisterRunnerFunction(runnerClass, "Randomize", &randomize);

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/rtl/engine_context.h"
 #include "script_component/event_link_state.h"
 #include "script_component/global_lock.h"
 #include "script_component/registry.h"
@@ -194,10 +195,7 @@ TEventRestorer& EventRestorer() {
 
 // --- the state --------------------------------------------------------------------------
 
-EventLinkState& eventLinkState() {
-  static EventLinkState state;
-  return state;
-}
+EventLinkState& eventLinkState() { return rtl::engine().part<EventLinkState>(); }
 
 std::shared_ptr<TEventStub> findStub(const void* code) {
   std::lock_guard lock(GlobalLock());

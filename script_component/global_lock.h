@@ -6,7 +6,7 @@
 
 namespace script_component {
 
-// A function, so that it exists before any static initializer of a library unit uses it.
+// A part of the engine context; the start makes it first, so that it outlives the others.
 std::recursive_mutex& GlobalLock() noexcept;
 
 }  // namespace script_component

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
 
 namespace script_component {
@@ -11,12 +12,7 @@ bool NameLess::operator()(std::string_view a, std::string_view b) const noexcept
   return c != 0 ? c < 0 : a.size() < b.size();
 }
 
-TNativeRegistry& registry() {
-  static TNativeRegistry instance;
-  return instance;
-}
-
-void finalizeRegistry() noexcept { registry() = TNativeRegistry{}; }
+TNativeRegistry& registry() { return rtl::engine().part<TNativeRegistry>(); }
 
 namespace {
 

@@ -37,9 +37,8 @@ struct TNativeRegistry {
   TRegisteredClassInfo* LastEntry = nullptr;
 };
 
-// Made on first use (library start-up); freed by finalizeRegistry (library unload).
+// A part of the engine context: made on first use (library start-up), freed by its stop.
 TNativeRegistry& registry();
-void finalizeRegistry() noexcept;
 
 // Registration. Each returns nil when the name is already registered there.
 TMethodInfo* RegisterMethod(const vcl::TClass* classRef, std::string_view name, TCallKind callKind,

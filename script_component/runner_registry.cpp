@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/rtl/engine_context.h"
 #include "script_compiler/text_compare.h"
 #include "script_component/global_lock.h"
 #include "script_component/script_runner.h"
@@ -10,10 +11,10 @@
 namespace script_component {
 namespace {
 
-std::vector<TRunnerEntry>& entries() {
-  static std::vector<TRunnerEntry> list;
-  return list;
-}
+struct RunnerEntries {
+  std::vector<TRunnerEntry> list;
+};
+std::vector<TRunnerEntry>& entries() { return rtl::engine().part<RunnerEntries>().list; }
 
 // A class record for a language runner of which only the name exists here.
 struct SystemRunnerClass {
@@ -95,11 +96,6 @@ const vcl::TClass& TAxScriptRunnerClass() {
 void RegisterSystemScriptRunners() {
   for (size_t i = 0; i < std::size(kSystemRunners); ++i)
     RegisterRunnerClass(systemRunnerClass(i), nullptr, kSystemRunners[i].Extension, kSystemRunners[i].Description);
-}
-
-void ClearRunnerRegistry() noexcept {
-  std::lock_guard lock(GlobalLock());
-  entries().clear();
 }
 
 }  // namespace script_component

@@ -48,7 +48,4 @@ void RegisterSystemScriptRunners();
 // The base class of those languages' runners.
 const vcl::TClass& TAxScriptRunnerClass();
 
-// Empties the registry (library unload).
-void ClearRunnerRegistry() noexcept;
-
 }  // namespace script_component

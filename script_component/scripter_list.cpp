@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/rtl/engine_context.h"
 #include "script_compiler/text_compare.h"
 #include "script_component/global_lock.h"
 #include "script_component/scripter.h"
@@ -17,10 +18,7 @@ struct Lists {
   int loadDepth = 0;
 };
 
-Lists& lists() {
-  static Lists l;
-  return l;
-}
+Lists& lists() { return rtl::engine().part<Lists>(); }
 
 }  // namespace
 

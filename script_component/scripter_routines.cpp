@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/rtl/engine_context.h"
 #include "script_component/call_native.h"
 #include "script_component/native_adapters.h"
 #include "script_component/type_handlers.h"
@@ -22,10 +23,7 @@ struct LoadedLibraries {
   std::mutex lock;
   std::map<int64_t, int> opened;
 };
-LoadedLibraries& loadedLibraries() {
-  static LoadedLibraries libraries;
-  return libraries;
-}
+LoadedLibraries& loadedLibraries() { return rtl::engine().part<LoadedLibraries>(); }
 
 AnsiString chr(uint8_t code) {
   char c = static_cast<char>(code);

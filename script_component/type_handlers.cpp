@@ -12,6 +12,7 @@
 #include "platform/automation/dispatch.h"
 #include "platform/automation/safe_array.h"
 #include "platform/automation/variant_ops.h"
+#include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
 #include "script_component/native_types.h"
 #include "script_component/published_access.h"
@@ -316,11 +317,17 @@ const TTypeHandler* floatHandler(const vcl::TTypeInfo& info) {
 
 }  // namespace
 
+namespace {
+struct OpenArrayHandlers {
+  std::mutex lock;
+  std::map<const TTypeHandler*, std::unique_ptr<TTypeHandler>> byElement;
+};
+}  // namespace
+
 const TTypeHandler* openArrayHandler(const TTypeHandler* element) {
-  static std::mutex lock;
-  static std::map<const TTypeHandler*, std::unique_ptr<TTypeHandler>> handlers;
-  std::lock_guard guard(lock);
-  auto& h = handlers[element];
+  auto& handlers = rtl::engine().part<OpenArrayHandlers>();
+  std::lock_guard guard(handlers.lock);
+  auto& h = handlers.byElement[element];
   if (!h) {
     h = std::make_unique<TTypeHandler>();
     h->Size = sizeof(OpenArrayStorage);

@@ -4,6 +4,7 @@
 
 #include "platform/automation/bstr.h"
 #include "platform/automation/variant_ops.h"
+#include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
 #include "script_component/call_native.h"
 #include "script_component/dispatch_errors.h"
@@ -23,12 +24,21 @@ struct WrapperState {
   // Every wrapper that watches an object, by that object: the destruction hook's index.
   std::unordered_multimap<const void*, TQzompWrapper*> watchers;
   TQzompWrapper* library = nullptr;
+
+  WrapperState() { GlobalLock(); }  // the releases below take it
+  // Objects that outlive the engine: their wrappers let go of them, as when they are destroyed,
+  // and their destruction no longer calls back.
+  ~WrapperState() {
+    while (!watchers.empty()) {
+      auto* object = static_cast<vcl::TObject*>(const_cast<void*>(watchers.begin()->first));
+      object->WatchDestruction(false);
+      forgetInstance(object);
+    }
+    if (library) library->Release();
+  }
 };
 
-WrapperState& state() {
-  static WrapperState s;
-  return s;
-}
+WrapperState& state() { return rtl::engine().part<WrapperState>(); }
 
 constexpr DISPID kLastComponentId = 65535;
 constexpr DISPID kFirstHostVarId = -2;
@@ -200,15 +210,6 @@ IDispatch* LibraryWrapper() {
   TQzompWrapper*& library = state().library;
   if (!library) library = new TQzompWrapper();
   return library;
-}
-
-void releaseLibraryWrapper() noexcept {
-  TQzompWrapper* library = nullptr;
-  {
-    std::lock_guard lock(GlobalLock());
-    library = std::exchange(state().library, nullptr);
-  }
-  if (library) library->Release();
 }
 
 ComPtr<IDispatch> TQzompWrapper::createRunnerWrapper(IScriptRunnerLink* runner) {

@@ -141,7 +141,4 @@ void forgetInstance(vcl::TObject* instance) noexcept;
 TWrapperList& WrapperList();
 TWrapperList& ModuleWrapperList();
 
-// Frees the library wrapper (library unload).
-void releaseLibraryWrapper() noexcept;
-
 }  // namespace script_component

@@ -3,11 +3,11 @@
 #include <mutex>
 #include <span>
 
+#include "platform/rtl/engine_context.h"
 #include "script_component/builtins.h"
 #include "script_component/delphi_runner.h"
 #include "script_component/event_link_state.h"
 #include "script_component/global_lock.h"
-#include "script_component/registry.h"
 #include "script_component/runner_registry.h"
 #include "script_component/scripter_list.h"
 #include "script_component/scripter_routines.h"
@@ -48,17 +48,14 @@ std::span<script_library::LibraryUnit* const> libraryUnits() {
   return units;
 }
 
-// Under startLock.
+// Under startLock. The scripters and the units go first, as they use the rest on their way
+// out; the engine context then takes every other piece of state with it.
 void stopEngine() noexcept {
   SetScriptFileRunner(nullptr);
   script_component::releaseAllScripters();
   script_component::releaseEventLinkState();
-  SetLastScripter(nullptr);
-  SetCurrentFileName({});
   script_library::stopStartedUnits();
-  script_component::ClearRunnerRegistry();
-  script_component::releaseLibraryWrapper();
-  script_component::finalizeRegistry();
+  rtl::stopEngine();
 }
 
 }  // namespace
@@ -67,7 +64,8 @@ void StartScriptel() {
   std::lock_guard guard(startLock);
   if (started) return;
   try {
-    // The lists the stop uses are made first, so that they outlive it.
+    rtl::startEngine();
+    // The parts the stop uses are made first, so that they outlive the others.
     script_component::GlobalLock();
     script_component::LibraryWrapper();
     script_component::LoadDepth();

@@ -6,15 +6,19 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/rtl/engine_context.h"
 #include "script_host/param_file.h"
 
 namespace script_host {
 namespace {
 
-std::mutex stateMutex;
-std::string currentFileName;
-TQzScripter* lastScripter = nullptr;
-ScriptFileRunner* scriptFileRunner = nullptr;
+struct HostState {
+  std::mutex lock;
+  std::string currentFileName;
+  TQzScripter* lastScripter = nullptr;
+  ScriptFileRunner* scriptFileRunner = nullptr;
+};
+HostState& hostState() { return rtl::engine().part<HostState>(); }
 
 // Trim as the run-time library does it: every character with a code from 0 to 32 goes.
 std::string_view trimmed(std::string_view text) {
@@ -31,35 +35,41 @@ bool fileExists(const std::string& name) {
 }
 
 ScriptFileRunner* currentRunner() {
-  std::lock_guard lock(stateMutex);
-  return scriptFileRunner;
+  HostState& s = hostState();
+  std::lock_guard lock(s.lock);
+  return s.scriptFileRunner;
 }
 
 }  // namespace
 
 void SetScriptFileRunner(ScriptFileRunner* runner) {
-  std::lock_guard lock(stateMutex);
-  scriptFileRunner = runner;
+  HostState& s = hostState();
+  std::lock_guard lock(s.lock);
+  s.scriptFileRunner = runner;
 }
 
 std::string CurrentFileName() {
-  std::lock_guard lock(stateMutex);
-  return currentFileName;
+  HostState& s = hostState();
+  std::lock_guard lock(s.lock);
+  return s.currentFileName;
 }
 
 void SetCurrentFileName(std::string fileName) {
-  std::lock_guard lock(stateMutex);
-  currentFileName = std::move(fileName);
+  HostState& s = hostState();
+  std::lock_guard lock(s.lock);
+  s.currentFileName = std::move(fileName);
 }
 
 TQzScripter* LastScripter() {
-  std::lock_guard lock(stateMutex);
-  return lastScripter;
+  HostState& s = hostState();
+  std::lock_guard lock(s.lock);
+  return s.lastScripter;
 }
 
 void SetLastScripter(TQzScripter* scripter) {
-  std::lock_guard lock(stateMutex);
-  lastScripter = scripter;
+  HostState& s = hostState();
+  std::lock_guard lock(s.lock);
+  s.lastScripter = scripter;
 }
 
 RunOutcome RunScript(const ScriptRun& run) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "platform/rtl/engine_context.h"
 #include "script_component/registry.h"
 
 namespace script_library {
@@ -12,37 +13,43 @@ namespace sc = script_component;
 
 namespace {
 
+// A unit is started in one engine: the list is a part of its context, so a unit counts as
+// stopped again in the next engine even when the last one ended without stopping it.
 struct StartedUnits {
   std::mutex lock;
   std::vector<LibraryUnit*> units;
+  bool contains(const LibraryUnit* unit) const { return std::find(units.begin(), units.end(), unit) != units.end(); }
 };
 
-StartedUnits& startedUnits() {
-  static StartedUnits list;
-  return list;
-}
+StartedUnits& startedUnits() { return rtl::engine().part<StartedUnits>(); }
 
 }  // namespace
 
+bool LibraryUnit::started() const noexcept {
+  StartedUnits& list = startedUnits();
+  std::lock_guard guard(list.lock);
+  return list.contains(this);
+}
+
 void LibraryUnit::start() {
   {
-    std::lock_guard guard(startedUnits().lock);
-    if (started_) return;
-    started_ = true;
-    startedUnits().units.push_back(this);
+    StartedUnits& list = startedUnits();
+    std::lock_guard guard(list.lock);
+    if (list.contains(this)) return;
+    list.units.push_back(this);
   }
+  freeLists();
   step_ = Step::Records;
-  // Marked started first: when the hook fails half-way, stop still withdraws what it made.
+  // Listed first: when the hook fails half-way, stop still withdraws what it made.
   startHook_(*this);
 }
 
 void LibraryUnit::stop() noexcept {
   {
-    std::lock_guard guard(startedUnits().lock);
-    if (!started_) return;
-    started_ = false;
-    auto& units = startedUnits().units;
-    units.erase(std::remove(units.begin(), units.end(), this), units.end());
+    StartedUnits& list = startedUnits();
+    std::lock_guard guard(list.lock);
+    if (!list.contains(this)) return;
+    std::erase(list.units, this);
   }
   if (stopKind_ == StopKind::Withdraws) withdraw();
   freeLists();

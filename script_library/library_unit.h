@@ -35,7 +35,7 @@ class LibraryUnit {
   LibraryUnit& operator=(const LibraryUnit&) = delete;
 
   const char* name() const noexcept { return name_; }
-  bool started() const noexcept { return started_; }
+  bool started() const noexcept;
 
   // Runs the start hook once; a second start does nothing until the unit is stopped.
   void start();
@@ -100,7 +100,6 @@ class LibraryUnit {
   const char* name_;
   StopKind stopKind_;
   StartHook startHook_;
-  bool started_ = false;
   Step step_ = Step::Records;
   std::vector<UnitEntry<TMethodInfo>> routines_;
   std::vector<UnitEntry<TRegisteredConstInfo>> constants_;

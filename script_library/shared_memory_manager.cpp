@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
 
 namespace script_library {
@@ -93,10 +94,15 @@ THeapStatus SharedMemoryManager::heapStatus() const {
   return status;
 }
 
-SharedMemoryManager& sharedMemoryManager() {
-  static SharedMemoryManager manager;
-  return manager;
-}
+namespace {
+struct MemoryManagerPart {
+  SharedMemoryManager manager;
+  std::atomic<bool> installed{false};
+};
+MemoryManagerPart& memoryManagerPart() { return rtl::engine().part<MemoryManagerPart>(); }
+}  // namespace
+
+SharedMemoryManager& sharedMemoryManager() { return memoryManagerPart().manager; }
 
 void* SysGetMem(int32_t size) { return sharedMemoryManager().allocate(size); }
 
@@ -115,18 +121,14 @@ int32_t GetAllocMemSize() { return sharedMemoryManager().bytesInUse(); }
 
 namespace script_library {
 
-namespace {
-std::atomic<bool> managerInstalled{false};
-}  // namespace
-
 MemoryManagerEntries sharedMemoryManagerEntries() noexcept {
   return {reinterpret_cast<void*>(&SysGetMem), reinterpret_cast<void*>(&SysFreeMem),
           reinterpret_cast<void*>(&SysReallocMem)};
 }
 
-void installSharedMemoryManager() noexcept { managerInstalled.store(true, std::memory_order_release); }
+void installSharedMemoryManager() noexcept { memoryManagerPart().installed.store(true, std::memory_order_release); }
 
-bool isMemoryManagerSet() noexcept { return managerInstalled.load(std::memory_order_acquire); }
+bool isMemoryManagerSet() noexcept { return memoryManagerPart().installed.load(std::memory_order_acquire); }
 
 void setMemoryManager(const MemoryManagerEntries& entries) {
   MemoryManagerEntries shared = sharedMemoryManagerEntries();

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/automation/variant_ops.h"
+#include "platform/rtl/engine_context.h"
 #include "script_component/builtins_random.h"
 #include "script_library/shared_memory_manager.h"
 #include "script_library/system_imp_groups.h"
@@ -80,10 +81,7 @@ Variant wordValue(uint16_t value) {
   return v;
 }
 
-Store& store() {
-  static Store s;
-  return s;
-}
+Store& store() { return rtl::engine().part<Store>(); }
 
 void put(Slot slot, const Variant& value) {
   VariantHolder converted;

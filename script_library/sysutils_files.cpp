@@ -16,6 +16,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/rtl/engine_context.h"
 #include "script_library/file_attributes.h"
 #include "script_library/sysutils_dates.h"
 #include "script_library/sysutils_file_names.h"
@@ -34,6 +35,12 @@ constexpr int32_t kFileNotFound = 2, kPathNotFound = 3, kInvalidHandle = 6, kNoM
 
 class OpenFiles {
  public:
+  OpenFiles() = default;
+  OpenFiles(const OpenFiles&) = delete;
+  OpenFiles& operator=(const OpenFiles&) = delete;
+  ~OpenFiles() {
+    for (int fd : fds_) ::close(fd);  // what scripts never closed goes with the engine
+  }
   void add(int fd) {
     std::lock_guard guard(lock_);
     fds_.insert(fd);
@@ -52,10 +59,7 @@ class OpenFiles {
   std::set<int> fds_;
 };
 
-OpenFiles& openFiles() {
-  static OpenFiles files;
-  return files;
-}
+OpenFiles& openFiles() { return rtl::engine().part<OpenFiles>(); }
 
 int32_t adopt(int fd) {
   if (fd < 0) return -1;
@@ -204,10 +208,7 @@ class Searches {
   int32_t last_ = 0;
 };
 
-Searches& searches() {
-  static Searches s;
-  return s;
-}
+Searches& searches() { return rtl::engine().part<Searches>(); }
 
 // The platform's wildcards: * any run, ? any one character; "*.*" matches every name.
 bool wildcardMatch(std::string_view mask, std::string_view name) {

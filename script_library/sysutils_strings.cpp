@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/int_text.h"
 #include "script_library/sysutils_groups.h"
@@ -18,12 +19,12 @@ struct HeapStrings {
   std::mutex lock;
   std::set<AnsiString*> live;
   AnsiString null;  // NewStr('') gives this one, which is never freed
+  ~HeapStrings() {
+    for (AnsiString* s : live) delete s;  // what scripts never disposed goes with the engine
+  }
 };
 
-HeapStrings& heapStrings() {
-  static HeapStrings heap;
-  return heap;
-}
+HeapStrings& heapStrings() { return rtl::engine().part<HeapStrings>(); }
 
 void* NewStr(const AnsiString& s) {
   HeapStrings& heap = heapStrings();

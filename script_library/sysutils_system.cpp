@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/format_settings.h"
@@ -31,10 +32,7 @@ struct ZeroedBlocks {
   std::map<void*, std::unique_ptr<void, Free>> blocks;
 };
 
-ZeroedBlocks& zeroedBlocks() {
-  static ZeroedBlocks b;
-  return b;
-}
+ZeroedBlocks& zeroedBlocks() { return rtl::engine().part<ZeroedBlocks>(); }
 
 // calloc: fresh pages come zeroed without being touched. Blocks are capped as GetMem's are.
 void* AllocMem(uint32_t size) {
@@ -75,10 +73,7 @@ struct LoadedPackages {
   std::set<int64_t> handles;
 };
 
-LoadedPackages& loadedPackages() {
-  static LoadedPackages p;
-  return p;
-}
+LoadedPackages& loadedPackages() { return rtl::engine().part<LoadedPackages>(); }
 
 void checkPackage(int64_t module) {
   std::lock_guard guard(loadedPackages().lock);

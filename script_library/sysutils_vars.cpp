@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/automation/variant_ops.h"
+#include "platform/rtl/engine_context.h"
 #include "platform/rtl/format_settings.h"
 #include "script_library/sysutils_groups.h"
 #include "script_library/sysutils_records.h"
@@ -15,11 +16,6 @@ namespace script_library::sysutils {
 namespace {
 
 using automation::Variant;
-
-std::mutex& globalsLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 // The globals a script may overwrite; the version figures come from the running kernel.
 struct Globals {
@@ -33,10 +29,12 @@ struct Globals {
   }
 };
 
-Globals& globals() {
-  static Globals g;
-  return g;
-}
+struct GlobalsPart {
+  std::mutex lock;
+  Globals values;
+};
+std::mutex& globalsLock() { return rtl::engine().part<GlobalsPart>().lock; }
+Globals& globals() { return rtl::engine().part<GlobalsPart>().values; }
 
 void store(Variant& result, const std::string& v) { result = Variant::fromString(v); }
 void store(Variant& result, int32_t v) { result = Variant::fromInt(v); }

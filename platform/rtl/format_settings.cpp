@@ -3,28 +3,32 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/rtl/engine_context.h"
+
 namespace rtl {
 
 namespace {
-std::mutex settingsLock;
-FormatSettings& currentSettings() {
-  static FormatSettings settings;
-  return settings;
-}
-std::atomic<char> currentDecimalSeparator{'.'};
+struct CurrentSettings {
+  std::mutex lock;
+  FormatSettings settings;
+  std::atomic<char> decimalSeparator{'.'};
+};
+CurrentSettings& current() { return engine().part<CurrentSettings>(); }
 }  // namespace
 
 FormatSettings formatSettings() {
-  std::lock_guard lock(settingsLock);
-  return currentSettings();
+  CurrentSettings& c = current();
+  std::lock_guard lock(c.lock);
+  return c.settings;
 }
 
 void setFormatSettings(const FormatSettings& settings) {
-  std::lock_guard lock(settingsLock);
-  currentSettings() = settings;
-  currentDecimalSeparator.store(settings.decimalSeparator, std::memory_order_relaxed);
+  CurrentSettings& c = current();
+  std::lock_guard lock(c.lock);
+  c.settings = settings;
+  c.decimalSeparator.store(settings.decimalSeparator, std::memory_order_relaxed);
 }
 
-char decimalSeparator() noexcept { return currentDecimalSeparator.load(std::memory_order_relaxed); }
+char decimalSeparator() noexcept { return current().decimalSeparator.load(std::memory_order_relaxed); }
 
 }  // namespace rtl

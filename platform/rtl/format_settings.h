@@ -1,4 +1,4 @@
-// The locale settings that number and date text routines read, shared by the whole process.
+// The locale settings that number and date text routines read, shared by the whole engine.
 #pragma once
 
 #include <array>

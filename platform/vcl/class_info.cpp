@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/vcl/object.h"
 
@@ -102,10 +103,7 @@ struct ClassList {
   std::mutex lock;
   std::vector<const TClass*> classes;
 };
-ClassList& classList() {
-  static ClassList list;
-  return list;
-}
+ClassList& classList() { return rtl::engine().part<ClassList>(); }
 }  // namespace
 
 void RegisterClass(const TClass& cls) {

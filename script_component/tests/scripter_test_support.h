@@ -35,7 +35,6 @@ class ScripterTest : public RegistryTest {
   }
   void TearDown() override {
     releaseAllScripters();
-    ClearRunnerRegistry();
     setScriptOutput(previousOutput_);
     std::fclose(output_);
     RegistryTest::TearDown();

@@ -82,9 +82,6 @@ bool conversionsAvailable() {
   }
 }
 
-void RegistryTest::TearDown() {
-  releaseLibraryWrapper();
-  finalizeRegistry();
-}
+void RegistryTest::TearDown() { rtl::stopEngine(); }
 
 }  // namespace script_component::testing

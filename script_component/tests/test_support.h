@@ -1,4 +1,4 @@
-// Shared ground of the component tests: a registry emptied after each test, script
+// Shared ground of the component tests: the engine stopped after each test, script
 // values built and shown compactly, and calls in natural argument order.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "platform/automation/dispatch.h"
 #include "platform/automation/variant.h"
 #include "platform/automation/variant_ops.h"
+#include "platform/rtl/engine_context.h"
 #include "script_component/call_native.h"
 #include "script_component/registry.h"
 #include "script_component/wrappers.h"
@@ -53,6 +54,7 @@ automation::HRESULT put(automation::IDispatch* target, std::string_view name, st
 // Whether the variant conversions of the automation layer are in (they arrive separately).
 bool conversionsAvailable();
 
+// Each test starts with a fresh engine: the stop after it takes every registration.
 class RegistryTest : public ::testing::Test {
  protected:
   void TearDown() override;

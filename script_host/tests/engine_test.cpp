@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/ui/scripted_prompter.h"
 #include "script_component/builtins_console.h"
@@ -90,6 +94,39 @@ TEST_F(EngineTest, StopReleasesTheScriptersAndTheRegistrations) {
   EXPECT_EQ(script_component::FindMethod(nullptr, "GetParamStr"), nullptr);
   StartScriptel();
   EXPECT_NE(script_component::FindMethod(nullptr, "GetParamStr"), nullptr);
+}
+
+size_t openDescriptors() {
+  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                           std::filesystem::directory_iterator()));
+}
+
+// Everything a script can change belongs to one engine: three engines in one process, each
+// started, used and stopped, see the same defaults, give the same output, and each stop takes
+// the memory, strings and files the script left behind.
+TEST_F(EngineTest, EachEngineStartsFreshAndItsStopTakesWhatTheScriptLeft) {
+  const std::string source =
+      "var p, s: Pointer; h: Integer;\n"
+      "begin\n"
+      "  Writeln(FloatToStr(1.5), ' ', Random(1000), ' ', Random(1000), ' [', EmptyStr, ']');\n"
+      "  DecimalSeparator := ','; EmptyStr := 'changed'; RandSeed := 7;\n"
+      "  GetMem(p, 100); s := NewStr('kept'); h := FileOpen(GetParamStr, 0);\n"
+      "  Writeln(FloatToStr(1.5), ' ', Random(1000), ' [', EmptyStr, '] ', h >= 0);\n"
+      "end.";
+  StopScriptel();
+  const size_t descriptors = openDescriptors();
+  std::vector<std::string> outputs;
+  for (int run = 0; run < 3; ++run) {
+    StartScriptel();
+    outputs.push_back(runPas(source, " " + script().string()));
+    StopScriptel();
+    EXPECT_TRUE(script_component::ScripterList().empty());
+    EXPECT_EQ(openDescriptors(), descriptors) << "run " << run;
+  }
+  EXPECT_EQ(outputs[0], "1.5 0 31 []\n1,5 219 [changed] True\n");
+  EXPECT_EQ(outputs[1], outputs[0]);
+  EXPECT_EQ(outputs[2], outputs[0]);
+  StartScriptel();
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ class ClassUnitsEventsTest : public ::testing::Test {
   }
   void TearDown() override {
     stopStartedUnits();
-    sc::finalizeRegistry();
+    rtl::stopEngine();
   }
 };
 

@@ -18,8 +18,7 @@ class SysutilsTest : public ::testing::Test {
   void SetUp() override { sysutils_imp().start(); }
   void TearDown() override {
     stopStartedUnits();
-    script_component::releaseLibraryWrapper();
-    script_component::finalizeRegistry();
+    rtl::stopEngine();
   }
   // The message of the exception that calling name raises, or "no exception".
   static std::string errorOf(std::string_view name, std::vector<VariantHolder> natural) {

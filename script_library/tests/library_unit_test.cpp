@@ -114,7 +114,7 @@ TEST(LibraryUnitTest, RefusedNamesStayWithTheirOwner) {
   ASSERT_NE(sc::FindConst("faHidden"), nullptr);
   EXPECT_EQ(show(sc::FindConst("faHidden")->Value.get()), "int:99");
   EXPECT_EQ(sc::FindMethod(nullptr, "TrimLeft"), nullptr);
-  sc::finalizeRegistry();
+  rtl::stopEngine();
 }
 
 int32_t one() { return 1; }
@@ -132,7 +132,7 @@ TEST(LibraryUnitTest, RegistrationsOutOfOrderAreRefusedAndWhatWasMadeIsWithdrawn
   EXPECT_EQ(sc::FindMethod(nullptr, "LateRoutine"), nullptr);
   unit.stop();
   EXPECT_EQ(sc::FindConst("EarlyConstant"), nullptr);
-  sc::finalizeRegistry();
+  rtl::stopEngine();
 }
 
 void sharedFirst(LibraryUnit& unit) { unit.routine("Shared", &one); }
@@ -158,7 +158,7 @@ TEST(LibraryUnitTest, UnitsStartInOrderAndStopInReverseByTheirKind) {
   EXPECT_NE(sc::FindMethod(nullptr, "OnlySecond"), nullptr);  // kept until the registry goes
   EXPECT_NE(sc::FindVar("SecondVar"), nullptr);
   EXPECT_TRUE(second.routines().empty());
-  sc::finalizeRegistry();
+  rtl::stopEngine();
 }
 
 class TCounter : public vcl::TObject {
@@ -196,8 +196,7 @@ TEST(LibraryUnitTest, InstanceMethodsAndPropertiesGoWithTheirClass) {
   EXPECT_EQ(sc::FindMethod(&TCounter::staticClass(), "Add"), nullptr);
   EXPECT_EQ(sc::FindProperty(&TCounter::staticClass(), "Times"), nullptr);
   disp = nullptr;
-  sc::releaseLibraryWrapper();
-  sc::finalizeRegistry();
+  rtl::stopEngine();
 }
 
 }  // namespace

@@ -41,8 +41,7 @@ class UnitTest : public ::testing::Test {
   void SetUp() override { Unit().start(); }
   void TearDown() override {
     stopStartedUnits();
-    script_component::releaseLibraryWrapper();
-    script_component::finalizeRegistry();
+    rtl::stopEngine();
   }
 
   // The routines in the data file's order, each registered and findable as a plain routine.

@@ -20,8 +20,7 @@ class SharememTest : public ::testing::Test {
   void SetUp() override { sharemem_imp().start(); }
   void TearDown() override {
     stopStartedUnits();
-    sc::releaseLibraryWrapper();
-    sc::finalizeRegistry();
+    rtl::stopEngine();
   }
   static VariantHolder call(std::string_view name, std::vector<VariantHolder> natural = {}) {
     const sc::TMethodInfo* info = sc::FindMethod(nullptr, name);

@@ -32,8 +32,7 @@ class SystemTest : public ::testing::Test {
   }
   void TearDown() override {
     stopStartedUnits();
-    sc::releaseLibraryWrapper();
-    sc::finalizeRegistry();
+    rtl::stopEngine();
   }
   static VariantHolder call(std::string_view name, std::vector<VariantHolder> natural = {}) {
     const sc::TMethodInfo* info = sc::FindMethod(nullptr, name);
