@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/automation/variant_ops.h"
+#include "script_compiler/code_effects.h"
 #include "script_compiler/compile_errors.h"
 #include "script_compiler/const_folding.h"
 #include "script_compiler/hal_compiler.h"
@@ -258,12 +259,7 @@ ExprResult THalCompiler::CompileIdentifierFactor() {
   if (sameIgnoringCase(name, "True") || sameIgnoringCase(name, "False"))
     return ExprResult::constant(VariantHolder::adopt(Variant::fromBool(sameIgnoringCase(name, "True"))));
   if (TIdentListItem* entry = LookupEntry(name)) {
-    if (entry->Kind == TIdentListItem::kVariable) {
-      FPlainVariable = true;
-      const int32_t slot = NewTemp();
-      Emit(opMove, slot, entry->Value);
-      return ExprResult::inSlot(CompilePostfix(slot));
-    }
+    if (entry->Kind == TIdentListItem::kVariable) return ExprResult::inSlot(CompileVariableFactor(*entry));
     if (entry->Kind == TIdentListItem::kFunction)
       return ExprResult::inSlot(CompilePostfix(CompileScriptCall(*entry)));
     ReportError(kInvalidProcedureUsage);
@@ -300,6 +296,47 @@ ExprResult THalCompiler::CompileIdentifierFactor() {
   return ExprResult::inSlot(NewTemp());
 }
 
+int32_t THalCompiler::CompileVariableFactor(const TIdentListItem& entry) {
+  FPlainVariable = true;
+  const int32_t variable = entry.Value;
+  if (PeekCode() != kOpenBracket) {
+    const int32_t slot = NewTemp();
+    Emit(opMove, slot, variable);
+    return CompilePostfix(slot);
+  }
+  // An element read takes the element from the variable itself; only when the indices may
+  // change the variable does it read from a copy taken first, as the plain form does.
+  const CodeMark mark = MarkCode();
+  TProgItem copy = MakeItem(opMove, 0, variable);
+  Advance();
+  const std::vector<int32_t> indices = CompileIndices();
+  int32_t container = variable;
+  if (mayChangeVariable(std::span(FCode).subspan(size_t(mark.Code)), variable)) {
+    container = copy.A = NewTemp();
+    InsertInstruction(mark, mark.Code, copy);
+  }
+  return CompilePostfix(EmitGetItems(container, indices));
+}
+
+std::vector<int32_t> THalCompiler::CompileIndices() {
+  std::vector<int32_t> indices;
+  while (true) {
+    indices.push_back(CompileExpression());
+    if (PeekCode() != kComma) break;
+    Advance();
+  }
+  Advance();
+  if (!IsCode(kCloseBracket)) ExpectedError("]");
+  return indices;
+}
+
+int32_t THalCompiler::EmitGetItems(int32_t container, const std::vector<int32_t>& indices) {
+  Emit(opGetItems, int32_t(indices.size()), container);
+  FWordPos = 0;
+  for (int32_t index : indices) EmitWord(index);
+  return indices.front();
+}
+
 int32_t THalCompiler::CompilePostfix(int32_t slot) {
   while (true) {
     const int32_t next = PeekCode();
@@ -311,18 +348,7 @@ int32_t THalCompiler::CompilePostfix(int32_t slot) {
       slot = NewTemp();
     } else if (next == kOpenBracket) {
       Advance();
-      std::vector<int32_t> indices;
-      while (true) {
-        indices.push_back(CompileExpression());
-        if (PeekCode() != kComma) break;
-        Advance();
-      }
-      Advance();
-      if (!IsCode(kCloseBracket)) ExpectedError("]");
-      Emit(opGetItems, int32_t(indices.size()), slot);
-      FWordPos = 0;
-      for (int32_t index : indices) EmitWord(index);
-      slot = indices.front();
+      slot = EmitGetItems(slot, CompileIndices());
     } else {
       return slot;
     }

@@ -26,7 +26,7 @@ void THalCompiler::SetSourceFileName(const std::string& fileName) {
 
 // --- Emitting --------------------------------------------------------------------------
 
-int32_t THalCompiler::Emit(int32_t op, int32_t a, int32_t b) {
+TProgItem THalCompiler::MakeItem(int32_t op, int32_t a, int32_t b) const {
   TProgItem item;
   item.Op = op;
   item.A = a;
@@ -35,7 +35,11 @@ int32_t THalCompiler::Emit(int32_t op, int32_t a, int32_t b) {
     item.Line = FParser->LineNumber;
     item.Col = FParser->CursorColumn();
   }
-  FCode.push_back(item);
+  return item;
+}
+
+int32_t THalCompiler::Emit(int32_t op, int32_t a, int32_t b) {
+  FCode.push_back(MakeItem(op, a, b));
   return CodeCount() - 1;
 }
 
@@ -108,6 +112,45 @@ void THalCompiler::DiscardCodeFrom(int32_t index) {
   FCode.resize(size_t(index));
   std::erase_if(FFixups, [index](const Fixup& f) { return f.Index >= index; });
   std::erase_if(FJumps, [index](int32_t j) { return j >= index; });
+}
+
+THalCompiler::CodeMark THalCompiler::MarkCode() const {
+  return {CodeCount(), FLabels.Items.size(), FFixups.size(), FJumps.size()};
+}
+
+namespace {
+// Moves the code indices at or after `from`, recorded since the mark, by delta.
+template <class Positions>
+void shiftPositions(Positions& positions, size_t since, int32_t from, int32_t delta) {
+  for (size_t i = since; i < positions.size(); ++i) {
+    int32_t& at = positions[i];
+    if (at >= from) at += delta;
+  }
+}
+}  // namespace
+
+void THalCompiler::InsertInstruction(const CodeMark& mark, int32_t index, const TProgItem& item) {
+  for (size_t i = mark.Fixups; i < FFixups.size(); ++i)
+    if (FFixups[i].Index >= index) ++FFixups[i].Index;
+  shiftPositions(FJumps, mark.Jumps, index, 1);
+  for (size_t i = mark.Labels; i < FLabels.Items.size(); ++i)
+    if (FLabels.Items[i].Placed && FLabels.Items[i].Position >= index) ++FLabels.Items[i].Position;
+  FCode.insert(FCode.begin() + index, item);
+}
+
+void THalCompiler::EraseInstruction(const CodeMark& mark, int32_t index) {
+  // Only what was recorded since the mark can lie at or after index: a pass over the
+  // whole lists would make long scripts quadratic.
+  FFixups.erase(std::remove_if(FFixups.begin() + ptrdiff_t(mark.Fixups), FFixups.end(),
+                               [&](const Fixup& f) { return f.Index == index; }),
+                FFixups.end());
+  for (size_t i = mark.Fixups; i < FFixups.size(); ++i)
+    if (FFixups[i].Index > index) --FFixups[i].Index;
+  FJumps.erase(std::remove(FJumps.begin() + ptrdiff_t(mark.Jumps), FJumps.end(), index), FJumps.end());
+  shiftPositions(FJumps, mark.Jumps, index + 1, -1);
+  for (size_t i = mark.Labels; i < FLabels.Items.size(); ++i)
+    if (FLabels.Items[i].Placed && FLabels.Items[i].Position > index) --FLabels.Items[i].Position;
+  FCode.erase(FCode.begin() + index);
 }
 
 // --- Scoped lookup -----------------------------------------------------------------------

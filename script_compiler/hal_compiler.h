@@ -108,6 +108,8 @@ class THalCompiler {
   };
 
   // --- Tables and emitting (hal_compiler.cpp) ---------------------------------------
+  // An instruction at the current source position, not yet emitted.
+  TProgItem MakeItem(int32_t op, int32_t a = 0, int32_t b = 0) const;
   int32_t Emit(int32_t op, int32_t a = 0, int32_t b = 0);
   void EmitWord(int32_t word);
   int32_t CodeCount() const { return int32_t(FCode.size()); }
@@ -126,6 +128,17 @@ class THalCompiler {
   int32_t RefreshIndex(std::string_view name);
   // Drops the code emitted from index on, with the fixups and jumps recorded for it.
   void DiscardCodeFrom(int32_t index);
+  // Where the pass stands; an instruction can later be inserted or removed among what is
+  // emitted after it, and the labels, fixups and jumps recorded since then move along.
+  struct CodeMark {
+    int32_t Code;
+    size_t Labels;
+    size_t Fixups;
+    size_t Jumps;
+  };
+  CodeMark MarkCode() const;
+  void InsertInstruction(const CodeMark& mark, int32_t index, const TProgItem& item);
+  void EraseInstruction(const CodeMark& mark, int32_t index);
 
   // --- Tokens (hal_compiler.cpp) ---------------------------------------------------
   void Fetch(CompilerToken& token);
@@ -187,8 +200,13 @@ class THalCompiler {
   ExprResult CombineOperands(int32_t op, ExprResult left, ExprResult right, int32_t count,
                              int32_t slotBefore);
   void EmitConstOperand(int32_t op, int32_t left, const Variant& value);
+  int32_t CompileVariableFactor(const TIdentListItem& entry);
   int32_t Materialize(const ExprResult& result);
   int32_t CompilePostfix(int32_t slot);
+  // Index expressions up to the closing bracket (the opening one is the current token).
+  std::vector<int32_t> CompileIndices();
+  // opGetItems of container; the element lands in the first index slot, which is returned.
+  int32_t EmitGetItems(int32_t container, const std::vector<int32_t>& indices);
   int32_t CompileArrayConstructor();
   int32_t CompileScriptCall(TIdentListItem& entry);
   void PushDefaults(const TIdentListItem& entry, size_t from);
@@ -205,6 +223,7 @@ class THalCompiler {
   void CompileBlock();
   bool CompileIdentifierStatement();
   void CompileAssignment(int32_t target);
+  bool OperateOnTarget(const CodeMark& mark, int32_t target, int32_t slot);
   void CompileStatementPostfix(int32_t v);
   void CompileValueCall(int32_t v);
   void CompileIf();

@@ -1,5 +1,6 @@
 // The statement compiler: assignments, calls, control flow, protected regions and jumps.
 #include "platform/automation/variant_ops.h"
+#include "script_compiler/code_effects.h"
 #include "script_compiler/compile_errors.h"
 #include "script_compiler/hal_compiler.h"
 #include "script_compiler/punctuation.h"
@@ -149,7 +150,8 @@ bool THalCompiler::CompileIdentifierStatement() {
 }
 
 void THalCompiler::CompileAssignment(int32_t target) {
-  const int32_t count = CodeCount();
+  const CodeMark mark = MarkCode();
+  const int32_t count = mark.Code;
   const int32_t slot = CompileExpression();
   const int32_t emitted = CodeCount() - count;
   if (emitted == 1) {
@@ -174,7 +176,32 @@ void THalCompiler::CompileAssignment(int32_t target) {
       return;
     }
   }
+  if (OperateOnTarget(mark, target, slot)) return;
   Emit(opMove, target, slot);
+}
+
+bool THalCompiler::OperateOnTarget(const CodeMark& mark, int32_t target, int32_t slot) {
+  // x := x op e, compiled as t := x; e; t := t op e; x := t. When e leaves x alone, the
+  // operation works on x itself: no copy of x, so a string held by x alone grows in place.
+  const size_t first = size_t(mark.Code);
+  if (FCode.size() < first + 3 || FCode[first].Op != opMove || FCode[first].A != slot ||
+      FCode[first].B != target)
+    return false;
+  size_t last = first;
+  for (size_t next = first; next < FCode.size();) {
+    last = next;
+    const TProgItem& item = FCode[next];
+    next += 1 + size_t(operandRecordCount(script_vm::Instruction{item.A, item.B, item.Op, 0, 0}));
+  }
+  TProgItem& operation = FCode[last];
+  const int32_t op = operation.Op >= kConstFormOffset ? operation.Op - kConstFormOffset : operation.Op;
+  const bool operatesOnA = (op >= opAdd && op <= opLess) || op == opInc;
+  if (last != FCode.size() - 1 || !operatesOnA || operation.A != slot) return false;
+  const std::span middle = std::span(FCode).subspan(first + 1, last - first - 1);
+  if (mayChangeVariable(middle, slot) || mayChangeVariable(middle, target)) return false;
+  operation.A = target;
+  EraseInstruction(mark, mark.Code);
+  return true;
 }
 
 void THalCompiler::CompileStatementPostfix(int32_t v) {

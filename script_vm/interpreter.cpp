@@ -189,7 +189,7 @@ dispatch:
         x->lVal = wrapAdd(x->lVal, y->lVal);
         NEXT;
       }
-      SLOW(binarySlow(prog, opAdd, x, y));
+      SLOW(addSlow(prog, tv, ins->A, x, y));
       NEXT;
     BINARY(opSub, sub)
     OP(opDecBy) {

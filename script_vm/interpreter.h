@@ -32,6 +32,9 @@ class Interpreter {
 
   // Values (value_rules.cpp): the slow paths of arithmetic, logic and comparison.
   static void binarySlow(TBinProg& prog, int32_t op, Variant* x, const Variant* y);
+  // opAdd and opIncBy off the integer path; a is the reference x came from.
+  static void addSlow(TBinProg& prog, TBinProgThreadVars& tv, int32_t a, Variant* x,
+                      const Variant* y);
   static void unarySlow(int32_t op, Variant* x);
   static bool conditionSlow(TBinProg& prog, int32_t op, Variant* x, const Variant* y);
   static void moveSlow(Variant* x, const Variant* y);

@@ -105,6 +105,44 @@ void Interpreter::binarySlow(TBinProg&, int32_t op, Variant* x, const Variant* y
   });
 }
 
+namespace {
+
+// The variable that the next instruction (opMove s, x) copies x into, when s is the one
+// other holder of x's wide string and nothing looks between the two instructions.
+Variant* appendTarget(TBinProg& prog, TBinProgThreadVars& tv, int32_t a, const Variant* x,
+                      const Variant* y) {
+  if (prog.FDebugging || prog.FStopRequested) return nullptr;
+  if (tv.FPC < 0 || tv.FPC >= prog.FCodeCount) return nullptr;
+  const Instruction& next = prog.FCode[tv.FPC];
+  if (next.Op != opMove || next.B != a) return nullptr;
+  Variant* s = prog.Resolve(tv, next.A);
+  if (!s || s == x || s->vt != varOleStr || !x->bstrVal || s->bstrVal != x->bstrVal) return nullptr;
+  if (bstrShareCount(x->bstrVal) != 2 || &variantDeref(*y) == s) return nullptr;
+  return s;
+}
+
+}  // namespace
+
+void Interpreter::addSlow(TBinProg& prog, TBinProgThreadVars& tv, int32_t a, Variant* x,
+                          const Variant* y) {
+  // A wide string held by x alone grows in place (VarAdd appends to its own left operand).
+  if (!x || !y || x->vt != varOleStr || !variantDeref(*y).isAnyString()) return binarySlow(prog, opAdd, x, y);
+  Variant* target = appendTarget(prog, tv, a, x, y);
+  if (!target) return VarAdd(*x, *y);
+  // t := t + y; s := t, with s := t already done last time round: s lets go of the string
+  // for the append and then takes the result, as the opMove would.
+  sysFreeString(target->bstrVal);
+  target->vt = varEmpty;
+  try {
+    VarAdd(*x, *y);
+  } catch (...) {
+    *target = Variant::adoptWide(bstrShare(x->bstrVal));
+    throw;
+  }
+  *target = Variant::adoptWide(bstrShare(x->bstrVal));
+  ++tv.FPC;
+}
+
 void Interpreter::unarySlow(int32_t op, Variant* x) {
   if (!x) raiseInvalidReference();
   if (op == opNot && isBoolean(*x)) {

@@ -71,6 +71,10 @@ bool bstrIsShared(BSTR s) noexcept {
   return s && headerOf(s)->refs.load(std::memory_order_acquire) > 1;
 }
 
+int32_t bstrShareCount(BSTR s) noexcept {
+  return s ? headerOf(s)->refs.load(std::memory_order_acquire) : 0;
+}
+
 void bstrAppend(BSTR& s, std::u16string_view tail) {
   if (tail.empty()) return;
   uint32_t length = sysStringLen(s);

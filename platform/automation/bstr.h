@@ -19,6 +19,8 @@ uint32_t sysStringLen(BSTR s) noexcept;
 // Another reference to the same storage (copy-on-write sharing).
 BSTR bstrShare(BSTR s) noexcept;
 bool bstrIsShared(BSTR s) noexcept;
+// How many holders share the storage (0 for the null BSTR).
+int32_t bstrShareCount(BSTR s) noexcept;
 // Appends in place when s has one owner and room, otherwise replaces s by a new string.
 void bstrAppend(BSTR& s, std::u16string_view tail);
 inline std::u16string_view bstrView(BSTR s) noexcept { return {s ? s : u"", sysStringLen(s)}; }

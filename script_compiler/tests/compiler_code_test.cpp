@@ -34,6 +34,15 @@ const MainCase kMainCases[] = {
     {"OperationOnTarget", "x := x + y", "opAdd g2 g3\n"},
     {"OperationOnTargetK", "x := x * 3", "opMulK g2 0\n"},
     {"PlainRightOperand", "x := a + b", "opMove 7 g0\nopAdd 7 g1\nopMove g2 7\n"},
+    // x := x op e works on x itself when e cannot change x (the copy's slot stays unused).
+    {"OperationOnTargetWithExpression", "x := x + a * b", "opMove 8 g0\nopMul 8 g1\nopAdd g2 8\n"},
+    {"OperationOnTargetAfterShortCircuit", "x := x + (a or b)",
+     "opMove 8 g0\nopJumpIfTrue 8 5\nopOr 8 g1\nopAdd g2 8\n"},
+    {"CopyOfTargetWhenExpressionReadsIt", "x := x - x * 2",
+     "opMove 7 g2\nopMove 8 g2\nopMulK 8 0\nopSub 7 8\nopMove g2 7\n"},
+    {"CopyOfGlobalTargetAroundCalls", "s := s + F(i)",
+     "opMove 7 g6\nopMakeRef 8 g4\nopCallName 10 1\n(operands) 0 8 0\nopPopObject 0 0\n"
+     "opAdd 7 10\nopMove g6 7\n"},
     {"PlusOne", "x := a + 1", "opMove 7 g0\nopInc 7 0\nopMove g2 7\n"},
     {"DivisionByConstant", "x := a / 4", "opMove 7 g0\nopMulK 7 0\nopMove g2 7\n"},
     {"IntDivByZeroCompiles", "x := a div 0", "opMove 7 g0\nopIntDivK 7 0\nopMove g2 7\n"},
@@ -75,7 +84,15 @@ const MainCase kMainCases[] = {
      "opLoadInt 8 1\nopLoadInt 9 2\nopLoadInt 10 3\nopNewArray 7 3\nopSetArrayItemImm 0 8\n"
      "(operands) 0 7 0\nopSetArrayItemImm 1 9\n(operands) 0 7 0\nopSetArrayItemImm 2 10\n"
      "(operands) 0 7 0\nopMove g2 7\n"},
-    {"ElementRead", "x := a[1]", "opMove 7 g0\nopLoadInt 8 1\nopGetItems 1 7\n(operands) 8 0 0\nopMove g2 8\n"},
+    // An element is read from the variable itself, unless the indices may change it.
+    {"ElementRead", "x := a[1]", "opLoadInt 7 1\nopGetItems 1 g0\n(operands) 7 0 0\nopMove g2 7\n"},
+    {"ElementReadOfCopyWhenIndexCalls", "x := a[F(i)]",
+     "opMove 10 g0\nopMakeRef 7 g4\nopCallName 9 1\n(operands) 0 7 0\nopPopObject 0 0\n"
+     "opGetItems 1 10\n(operands) 9 0 0\nopMove g2 9\n"},
+    // b may hold an object, and its default member may run code that changes a.
+    {"ElementOfElementReadsACopy", "x := a[b[i]]",
+     "opMove 8 g0\nopMove 7 g4\nopGetItems 1 g1\n(operands) 7 0 0\nopGetItems 1 8\n(operands) 7 0 0\n"
+     "opMove g2 7\n"},
     {"ElementWrite", "a[1] := 5", "opLoadInt 7 1\nopLoadInt 8 5\nopSetItem 7 g0\n(operands) 8 0 0\n"},
     {"ElementsWrite", "a[1, 2] := x",
      "opLoadInt 7 1\nopLoadInt 8 2\nopMove 9 g2\nopSetItems 2 g0\n(operands) 7 8 9\n"},
@@ -189,6 +206,19 @@ TEST(ProgramLayout, RoutineCallsWithDefaultsAndReferences) {
             "opCall 1 0\nopPop 2 0\nopMove g0 2\nopPushRef g0 0\nopLoadInt 3 2\nopPush 3 0\n"
             "opCall 6 0\nopExitToHost 0 0\n"
             "opEnterFrame 0 0\nopExitToHost 0 0\n");
+}
+
+TEST(ProgramLayout, LocalsAreWorkedOnInPlaceAroundCalls) {
+  // No call can reach a routine's locals, except through the references the code passes.
+  EXPECT_EQ(compileAll("procedure P; var s, a, x; begin s := s + F(a); x := a[G(x)]; a := a + G(a) end;\n"
+                       "begin end."),
+            "opJumpOut 22 0\nopEnterFrame 14 1\n"
+            "opMakeRef 4 1\nopCallName 6 1\n(operands) 0 4 0\nopPopObject 0 0\nopAdd 0 6\n"
+            "opMakeRef 7 2\nopCallName 9 1\n(operands) 1 7 0\nopPopObject 0 0\n"
+            "opGetItems 1 1\n(operands) 9 0 0\nopMove 2 9\n"
+            "opMove 10 1\nopMakeRef 11 1\nopCallName 13 1\n(operands) 1 11 0\nopPopObject 0 0\n"
+            "opAdd 10 13\nopMove 1 10\nopReturn 0 0\n"
+            "opEnterFrame 1 -1\nopExitToHost 0 0\nopEnterFrame 0 0\nopExitToHost 0 0\n");
 }
 
 TEST(ProgramLayout, RoutineEntriesAreResolved) {
