@@ -195,6 +195,11 @@ TEventRestorer& EventRestorer() {
 
 // --- the state --------------------------------------------------------------------------
 
+// The lock is made first, so that it outlives the restorer.
+EventLinkState::EventLinkState() { GlobalLock(); }
+
+EventLinkState::~EventLinkState() = default;
+
 EventLinkState& eventLinkState() { return rtl::engine().part<EventLinkState>(); }
 
 std::shared_ptr<TEventStub> findStub(const void* code) {
@@ -202,15 +207,6 @@ std::shared_ptr<TEventStub> findStub(const void* code) {
   auto& list = eventLinkState().StubList;
   auto it = list.find(code);
   return it == list.end() ? nullptr : it->second;
-}
-
-void releaseEventLinkState() noexcept {
-  std::unique_ptr<TEventRestorer> restorer;
-  {
-    std::lock_guard lock(GlobalLock());
-    eventLinkState().StubList.clear();
-    restorer = std::move(eventLinkState().EventRestorer);
-  }
 }
 
 }  // namespace script_component

@@ -11,7 +11,10 @@ namespace script_component {
 
 class TEventRestorer;
 
+// A part of the engine context: the engine's stop forgets every stub and frees the restorer.
 struct EventLinkState {
+  EventLinkState();
+  ~EventLinkState();
   std::map<const void*, std::shared_ptr<TEventStub>> StubList;  // by handler record
   std::unique_ptr<TEventRestorer> EventRestorer;                // made on first use
 };
@@ -19,7 +22,5 @@ struct EventLinkState {
 EventLinkState& eventLinkState();
 // The live stub whose handler record code is, or nil; under GlobalLock.
 std::shared_ptr<TEventStub> findStub(const void* code);
-// Library unload: forgets every stub and frees the restorer.
-void releaseEventLinkState() noexcept;
 
 }  // namespace script_component

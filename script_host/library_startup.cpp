@@ -6,7 +6,6 @@
 #include "platform/rtl/engine_context.h"
 #include "script_component/builtins.h"
 #include "script_component/delphi_runner.h"
-#include "script_component/event_link_state.h"
 #include "script_component/global_lock.h"
 #include "script_component/runner_registry.h"
 #include "script_component/scripter_list.h"
@@ -53,7 +52,6 @@ std::span<script_library::LibraryUnit* const> libraryUnits() {
 void stopEngine() noexcept {
   SetScriptFileRunner(nullptr);
   script_component::releaseAllScripters();
-  script_component::releaseEventLinkState();
   script_library::stopStartedUnits();
   rtl::stopEngine();
 }

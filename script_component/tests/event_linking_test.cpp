@@ -3,6 +3,8 @@
 // module's component tree; the Events items and the scripter's slots for them.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "platform/vcl/events.h"
 #include "script_component/event_binding.h"
 #include "script_component/event_link_state.h"
@@ -72,7 +74,11 @@ class TListener : public vcl::TComponent {
  public:
   using TComponent::TComponent;
   std::vector<std::string> calls;
-  void Clicked(vcl::TObject* sender) { calls.push_back(std::string("native ") + sender->ClassName()); }
+  std::function<void()> onClicked;
+  void Clicked(vcl::TObject* sender) {
+    calls.push_back(std::string("native ") + sender->ClassName());
+    if (onClicked) onClicked();
+  }
   void Query(vcl::TObject*, bool& canClose) { calls.push_back(canClose ? "native sees true" : "native sees false"); }
 };
 
@@ -94,7 +100,6 @@ class EventLinkingTest : public ScripterTest {
   void TearDown() override {
     delete button;
     ScripterTest::TearDown();
-    releaseEventLinkState();
   }
   static size_t totalStubs() { return eventLinkState().StubList.size(); }
 
@@ -150,6 +155,20 @@ TEST_F(EventLinkingTest, WithCallExistingTheScriptRunsFirstThenTheNativeHandler)
     EXPECT_EQ(button->OnCloseQuery.Data, static_cast<vcl::TObject*>(&listener)) << "the native handler is back";
     EXPECT_TRUE(button->CloseQuery());
   }
+}
+
+TEST_F(EventLinkingTest, AHandlerMayUnbindTheEventWhileItsStubIsRunning) {
+  TListener listener(nullptr);
+  button->OnClick = vcl::MethodHandler<vcl::TNotifyEvent, &TListener::Clicked>(&listener);
+  ScripterRef s(scripterFor(kHandlers));
+  s->AddEvent(button, "OnClick", true, "Clicked");
+  listener.onClicked = [&] { s->Events()->Clear(); };  // frees the item, and its stub
+  button->Click();
+  EXPECT_EQ(listener.calls, std::vector<std::string>{"native TClicker"});
+  EXPECT_EQ(totalStubs(), 0u);
+  EXPECT_EQ(button->OnClick.Data, static_cast<vcl::TObject*>(&listener));
+  button->Click();
+  EXPECT_EQ(output(), "script Button1\n");
 }
 
 TEST_F(EventLinkingTest, ItemsThatCannotBindStayUnlinkedAndLeaveTheEventAlone) {
