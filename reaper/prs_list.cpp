@@ -45,7 +45,7 @@ void TProcessList::Refresh() {
 
 const TProcess& TProcessList::Items(int index) const {
   if (index < 0 || index >= Count())
-    throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    vcl::raiseListError(rtl::Msg::SListIndexError, index);
   return items_[static_cast<size_t>(index)];
 }
 

@@ -6,19 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/rtl/exceptions.h"
+#include "platform/vcl/classes_errors.h"
 
 namespace reaper {
 
-// The list index error of the platform's lists.
-class EListError : public rtl::Exception {
- public:
-  using rtl::Exception::Exception;
-  const char* className() const noexcept override { return "EListError"; }
-  bool inheritsFrom(std::string_view name) const noexcept override {
-    return rtl::sameName(name, "EListError") || rtl::Exception::inheritsFrom(name);
-  }
-};
+using vcl::EListError;
 
 // What the snapshot reports for one process. Sizes are 64 bits wide: processes here outgrow 4 GB.
 struct TProcess {

@@ -1,10 +1,7 @@
 // Case conversion and comparison: the plain forms on ASCII letters, the Ansi forms on every
 // letter of the UTF-8 system code page.
-#include <locale.h>
-
 #include <algorithm>
 #include <cstring>
-#include <cwctype>
 
 #include "script_component/builtins_memory.h"
 #include "script_library/sysutils_groups.h"
@@ -12,64 +9,6 @@
 namespace script_library::sysutils {
 
 namespace {
-
-locale_t utf8Locale() {
-  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  return locale;
-}
-
-// One code point from UTF-8 at text[i], advancing i; a malformed byte stands for itself
-// (negative, so that it is never mapped).
-int32_t nextCodePoint(std::string_view text, size_t& i) {
-  auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-  uint8_t b = byte(i);
-  int length = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-  if (length == 0 || i + length > text.size()) {
-    ++i;
-    return -static_cast<int32_t>(b) - 1;
-  }
-  int32_t cp = length == 1 ? b : b & (0x7F >> length);
-  for (int k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return -static_cast<int32_t>(b) - 1;
-    }
-    cp = (cp << 6) | (byte(i + k) & 0x3F);
-  }
-  i += length;
-  return cp;
-}
-
-void appendCodePoint(std::string& out, int32_t cp) {
-  if (cp < 0) {
-    out.push_back(static_cast<char>(-cp - 1));
-  } else if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
-template <wint_t (*Map)(wint_t, locale_t)>
-std::string mapLetters(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    int32_t cp = nextCodePoint(text, i);
-    appendCodePoint(out, cp < 0 ? cp : static_cast<int32_t>(Map(static_cast<wint_t>(cp), utf8Locale())));
-  }
-  return out;
-}
 
 std::string asciiMapped(std::string_view s, char from, char to, int shift) {
   std::string out(s);
@@ -94,8 +33,6 @@ int32_t compareBytes(std::string_view a, std::string_view b, size_t limit = std:
 }
 
 std::string_view prefix(const char* p, uint32_t maxLen) { return pchar(p).substr(0, maxLen); }
-
-int32_t sign(int value) { return value < 0 ? -1 : value > 0 ? 1 : 0; }
 
 // The start of the last UTF-8 character of text, or its end when empty.
 const char* lastCharacter(const char* p) {
@@ -138,16 +75,6 @@ const char* keep(std::string value) {
   thread_local std::string held;
   held = std::move(value);
   return held.c_str();
-}
-
-std::string ansiUpper(std::string_view text) { return mapLetters<towupper_l>(text); }
-std::string ansiLower(std::string_view text) { return mapLetters<towlower_l>(text); }
-
-// Code-point order, which for the Cyrillic and Latin alphabets is the alphabetical order;
-// ignoring case compares the lower-case forms.
-int ansiCompare(std::string_view a, std::string_view b, bool ignoreCase) {
-  if (!ignoreCase) return sign(a.compare(b));
-  return sign(ansiLower(a).compare(ansiLower(b)));
 }
 
 void registerCaseAndComparison(LibraryUnit& unit) {

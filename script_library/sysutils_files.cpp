@@ -1,7 +1,6 @@
 // Files by handle and by name, directory searches, and disks. Handles are those this unit
 // opened, so a script can never close or write a descriptor the host owns.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "platform/rtl/engine_context.h"
+#include "platform/win32/file_open.h"
 #include "script_library/file_attributes.h"
 #include "script_library/sysutils_dates.h"
 #include "script_library/sysutils_file_names.h"
@@ -29,7 +29,6 @@ namespace {
 
 using automation::Variant;
 
-constexpr uint32_t fmShareExclusive = 16, fmShareDenyWrite = 32, fmShareDenyRead = 48;
 // The Windows codes the search routines answer with.
 constexpr int32_t kFileNotFound = 2, kPathNotFound = 3, kInvalidHandle = 6, kNoMoreFiles = 18;
 
@@ -67,29 +66,15 @@ int32_t adopt(int fd) {
   return fd;
 }
 
-// Sharing modes become advisory locks, as other programs that ask for them will see them.
-bool lockForSharing(int fd, uint32_t mode) {
-  uint32_t share = mode & 0xF0;
-  if (share == fmShareExclusive || share == fmShareDenyRead) return flock(fd, LOCK_EX | LOCK_NB) == 0;
-  if (share == fmShareDenyWrite) return flock(fd, LOCK_SH | LOCK_NB) == 0;
-  return true;
-}
-
 int32_t FileOpen(const AnsiString& name, uint32_t mode) {
-  static constexpr int kAccess[] = {O_RDONLY, O_WRONLY, O_RDWR};
-  uint32_t access = mode & 3;
-  if (access > 2) return -1;
-  int fd = ::open(name.c_str(), kAccess[access] | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat st{};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || !lockForSharing(fd, mode)) {
-    ::close(fd);
-    return -1;
-  }
-  return adopt(fd);
+  int error = 0;
+  return adopt(win32::openFile(name.str(), mode, error).release());
 }
 
-int32_t FileCreate(const AnsiString& name) { return adopt(::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)); }
+int32_t FileCreate(const AnsiString& name) {
+  int error = 0;
+  return adopt(win32::createFile(name.str(), win32::fmShareCompat, error).release());
+}
 
 // The buffer is one integer variable: at most its four bytes travel.
 int32_t FileRead(int32_t handle, int32_t& buffer, uint32_t count) {

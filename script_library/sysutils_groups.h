@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/automation/ansi_string.h"
+#include "platform/rtl/ansi_case.h"
 #include "script_component/native_types.h"
 #include "script_library/library_unit.h"
 
@@ -40,11 +41,9 @@ void registerExceptionProperties(LibraryUnit& unit);
 void registerConstants(LibraryUnit& unit);
 void registerVariables(LibraryUnit& unit);
 
-// Case of UTF-8 text by the user's locale (every letter, not only ASCII).
-std::string ansiUpper(std::string_view text);
-std::string ansiLower(std::string_view text);
-// Comparison by the user's locale: negative, zero or positive.
-int ansiCompare(std::string_view a, std::string_view b, bool ignoreCase);
+using rtl::ansiCompare;
+using rtl::ansiLower;
+using rtl::ansiUpper;
 
 // Format over the script's array of const.
 std::string formatText(std::string_view format, script_component::ConstArray args);

@@ -68,17 +68,17 @@ class Exception : public std::exception {
   X(EUnderflow, EMathError)         \
   X(EZeroDivide, EMathError)
 
+// Declares exception class Class under Parent; libraries with classes of their own use it too.
 #define RTL_DECLARE_EXCEPTION(Class, Parent)                                  \
   class Class : public Parent {                                               \
    public:                                                                    \
     using Parent::Parent;                                                     \
     const char* className() const noexcept override { return #Class; }        \
     bool inheritsFrom(std::string_view name) const noexcept override {        \
-      return sameName(name, #Class) || Parent::inheritsFrom(name);            \
+      return ::rtl::sameName(name, #Class) || Parent::inheritsFrom(name);     \
     }                                                                         \
   };
 RTL_EXCEPTION_CLASSES(RTL_DECLARE_EXCEPTION)
-#undef RTL_DECLARE_EXCEPTION
 
 // Raises the exception class with the catalogue's message.
 [[noreturn]] void raiseDivByZero();          // EDivByZero, SDivByZero

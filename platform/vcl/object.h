@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 #include <string_view>
 
 #include "platform/vcl/class_info.h"
@@ -39,8 +40,26 @@ class TObject {
 using DestructionObserver = void (*)(TObject* instance);
 void SetDestructionObserver(DestructionObserver observer) noexcept;
 
+class TFiler;
+
+// An object that can copy itself from another and stream properties beyond its published
+// ones.
 class TPersistent : public TObject {
   VCL_CLASS
+ public:
+  // Copies Source into this object. A class that cannot copy from Source's class asks
+  // Source's AssignTo; EConvertError when neither side can.
+  virtual void Assign(TPersistent* Source);
+  virtual void AssignTo(TPersistent* Dest);
+  // Declares the unpublished properties a form file holds for this object.
+  virtual void DefineProperties(TFiler& Filer);
+  // The object this one is part of, for its name path; nil here.
+  virtual TPersistent* GetOwner() const;
+  // The name by which a designer shows this object: "Owner.Class" here.
+  virtual std::string GetNamePath() const;
+
+ protected:
+  [[noreturn]] void AssignError(const TPersistent* Source) const;
 };
 
 }  // namespace vcl
