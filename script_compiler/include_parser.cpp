@@ -98,6 +98,10 @@ int TQzIncludeParser::ScanToken() {
   }
 }
 
+int TQzIncludeParser::TextStartCondLevel() const {
+  return FIncludeStack.empty() ? -1 : FIncludeStack.back()->StartCondLevel;
+}
+
 bool TQzIncludeParser::LeaveInclude() {
   TIncludeBuffer* buffer = FIncludeStack.back();
   auto opened = [buffer](const std::unique_ptr<TTokenData>& item) {
@@ -138,6 +142,7 @@ void TQzIncludeParser::IncludeFile(const std::string& fileName, bool isInclude) 
 
   std::unique_ptr<TIncludeBuffer> buffer = readIncludeFile(*path);
   TIncludeBuffer* opened = buffer.get();
+  opened->StartCondLevel = CondLevel();
   FBuffers.push_back(std::move(buffer));
   SavePosition();
   TopItem().IncludeMarker = 1;

@@ -15,6 +15,7 @@ namespace compiler {
 struct TIncludeBuffer {
   std::string FileName;
   std::string Text;
+  int StartCondLevel = -1;  // the including text's conditional level at the directive
 };
 
 // What happened to an include buffer while a save item was on top of the stack.
@@ -69,6 +70,7 @@ class TQzIncludeParser : public TModuleParser {
   std::unique_ptr<TTokenData> NewTokenData() const override;
   void StoreState(TTokenData& item) const override;
   void RestoreItem(TTokenData& item) override;
+  int TextStartCondLevel() const override;
 
  private:
   std::optional<std::string> FindFile(const std::string& name, bool isInclude) const;

@@ -83,6 +83,8 @@ int TModuleParser::ScanToken() {
   int kind;
   do kind = TCustomQzParser::ScanToken();
   while (Skipping() && kind != tokEndOfText);
+  // A conditional is closed in the file that opened it; else the rest was silently lost.
+  if (kind == tokEndOfText && FCondLevel > TextStartCondLevel()) RaiseError(kUnterminatedConditional);
   return kind;
 }
 

@@ -53,6 +53,8 @@ class TModuleParser : public TCustomQzParser {
   // Called after an include ({$I}, {$INCLUDE}) or resource ({$R}, {$RESOURCE}) directive
   // has been scanned; nothing happens here.
   virtual void IncludeFile(const std::string& fileName, bool isInclude);
+  // The conditional level at the start of the text being scanned (-1: the main text).
+  virtual int TextStartCondLevel() const { return -1; }
 
   void StoreState(TTokenData& item) const override;
   void LoadState(const TTokenData& item) override;

@@ -158,9 +158,17 @@ TEST_F(IncludeFiles, ResourcesAreListedOrSilentlyIgnored) {
   EXPECT_EQ(parser.IncludedFiles()[2].Flag, 1);
 }
 
-TEST_F(IncludeFiles, ConditionalsOpenedInsideEndWithTheFileButDefinesStay) {
-  write("inc.pas", "{$DEFINE FROM_INC} {$IFDEF NOPE} hidden");
+TEST_F(IncludeFiles, ConditionalsAreClosedInTheFileThatOpensThemAndDefinesStay) {
+  write("inc.pas", "{$DEFINE FROM_INC} {$IFDEF NOPE} hidden {$ENDIF}");
   EXPECT_EQ(visible("a {$I inc.pas} b {$IFDEF FROM_INC} c {$ENDIF}"), "a b c");
+  // Inside a conditional of the including text, the include's own levels are what counts.
+  EXPECT_EQ(visible("{$IFDEF WIN32} a {$I inc.pas} b {$ENDIF}"), "a b");
+
+  write("open.inc", "x\n{$IFDEF NOPE} hidden");
+  TQzIncludeParser parser;
+  parser.SourceFileName = dir_ + "main.pas";
+  parser.SetSource("a {$I open.inc} b");
+  EXPECT_EQ(errorOf(parser), "Unterminated conditional directive: {$ENDIF} expected at Line:2, Char:21. ");
 }
 
 TEST_F(IncludeFiles, SelfInclusionStopsAtTheNestingLimit) {
@@ -180,7 +188,7 @@ TEST_F(IncludeFiles, LookAheadAcrossTheStartAndEndOfIncludesIsExact) {
   write("f1.inc", "b\n c");
   write("f0.inc", "p {$I f1.inc}");
   write("empty.inc", "");
-  write("cond.inc", "q {$IFDEF NOPE} hidden");
+  write("cond.inc", "q {$IFDEF NOPE} hidden {$IFDEF WIN32} {$ENDIF}{$ENDIF}");
   const char* layouts[] = {
       "a {$I f1.inc} z",
       "a {$I f0.inc} z",

@@ -84,8 +84,6 @@ TEST(Conditionals, ChooseTheVisibleTokens) {
       {"{$IFDEF X}{$UNDEF WIN32}{$ENDIF}{$IFDEF WIN32}a{$ENDIF}", "a"},
       {"{$IFDEF X}a{$ELSE}b{$ELSE}c{$ENDIF}", "b"},
       {"{$IFDEF X} 'unterminated\n{$ENDIF} a", "a"},
-      {"{$IFDEF X} 'swallows {$ENDIF} a", ""},
-      {"{$IFDEF X}a", ""},
       {"{$ IFDEF X}a{$ENDIF}b", "b"},
       {"{$UNKNOWN X}a", "a"},
       {"{$IFDEF\nX}a\n{$ENDIF}b", "b"},
@@ -120,6 +118,21 @@ TEST(Conditionals, ElseAndEndifOutsideAConditionalAreErrorsAtTheDirective) {
   EXPECT_EQ(errorOf("a\r\n  {$else}"), "Invalid compiler directive: \"$ELSE\" at Line:2, Char:3. ");
   EXPECT_EQ(errorOf("{$IFDEF X}{$ENDIF}{$ENDIF}"),
             "Invalid compiler directive: \"$ENDIF\" at Line:1, Char:19. ");
+}
+
+TEST(Conditionals, AnOpenConditionalAtTheEndOfTheTextIsAnErrorThere) {
+  std::pair<const char*, const char*> cases[] = {
+      {"{$IFDEF X}a", "Line:1, Char:12"},
+      {"{$IFNDEF WIN32}\nbegin end.", "Line:2, Char:11"},
+      {"{$IFOPT R+}{$ELSE}x", "Line:1, Char:20"},
+      {"{$IFDEF WIN32}{$IFDEF X}{$ENDIF}", "Line:1, Char:33"},
+      // The string swallows the ENDIF, so the conditional is never closed.
+      {"{$IFDEF X} 'swallows {$ENDIF} a", "Line:1, Char:32"},
+  };
+  for (auto [source, position] : cases)
+    EXPECT_EQ(errorOf(source),
+              std::string("Unterminated conditional directive: {$ENDIF} expected at ") + position + ". ")
+        << source;
 }
 
 TEST(Conditionals, SavedPositionsKeepTheConditionalState) {
