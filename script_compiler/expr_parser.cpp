@@ -9,6 +9,7 @@
 #include "script_compiler/compile_errors.h"
 #include "script_compiler/parser_error.h"
 #include "script_compiler/pascal_syntax.h"
+#include "script_compiler/tokenizer_messages.h"
 #include "script_vm/interpreter.h"
 
 namespace compiler {
@@ -90,9 +91,21 @@ void TExprParser::Evaluate(std::string_view text, Variant& result) {
   FSource.assign(text);
   SetSource(FSource.c_str());
   VariantHolder v;
-  Relation(v);
+  LookAhead();
+  if (FNextKind != tokEndOfText) {
+    Relation(v);
+    // One whole expression: whatever follows it is a mistake, not something to drop.
+    if (ScanToken() != tokEndOfText) raisePlain(std::string(kUnexpectedSymbol) + TokenText());
+  }
   variantClear(result);
   result = v.release();
+}
+
+int TExprParser::ScanToken() {
+  int kind;
+  do kind = TCustomQzParser::ScanToken();
+  while (kind == tokComment);
+  return kind;
 }
 
 void TExprParser::LookAhead() {
@@ -191,9 +204,9 @@ void TExprParser::Factor(VariantHolder& v) {
   if (FDepth > kMaxNestingDepth) RaiseError(kNestingTooDeep, {kMaxNestingDepth});
   switch (kind) {
     case tokEndOfText:
-    case tokComment:
-      break;
+      RaiseError(kExpected, {"Expression"});
     case tokString:
+      if (Unterminated()) RaiseError(kUnterminatedString);
       assign(v, Variant::fromString(stringValue(RawTokenText())));
       break;
     case tokInteger:

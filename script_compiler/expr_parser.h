@@ -84,6 +84,8 @@ class TExprParser : public TCustomQzParser {
   };
   using Level = void (TExprParser::*)(automation::VariantHolder& v);
 
+  // Comments are blanks here: they neither stand for an operand nor end the expression.
+  int ScanToken() override;
   void LookAhead();
   void ExpectClose();
   bool NextIsSymbol(char c) const { return IsSymbolText(FNextKind, FNextText, c); }

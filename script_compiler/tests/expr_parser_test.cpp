@@ -164,11 +164,10 @@ TEST_F(ExprParserTest, TextIsReadAsTheEvaluatorsOwnRulesSay) {
   const Case cases[] = {
       {"'a''b'", "a'b"},   // doubled quotes become one
       {"#65", "#65"},      // character codes are not interpreted
-      {"1 + ", "1"},       // the missing operand is empty
-      {"1 = 1 = 2", "True"},  // one relation; the rest is not read
-      {"1 2", "1"},
       {"", ""},
-      {"{c} 5", ""},       // a comment is a factor that leaves the value alone
+      {"  ", ""},          // blanks and comments alone are an empty text
+      {"{c} 5", "5"},      // comments are blanks
+      {"1 + (* two *) 2 // end", "3"},
   };
   for (const Case& c : cases) EXPECT_EQ(runner.eval(c.text), c.value) << c.text;
 }
@@ -198,6 +197,16 @@ TEST_F(ExprParserTest, ErrorsAndTheirMessages) {
       {")", "Unexpected symbol : )"},
       {"99999999999", "'99999999999' не является целым числом"},
       {"1 div 0", "Деление на ноль"},
+      // Text after a whole expression, and an expression cut short, are mistakes.
+      {"x 1 2 3", "Unexpected symbol : 1"},
+      {"x := 7", "Unexpected symbol : :"},
+      {"1 = 1 = 2", "Unexpected symbol : ="},
+      {"Add(1, 2) x", "Unexpected symbol : x"},
+      {"1 + ", "Ожидалось Expression at Line:1, Char:5. "},
+      {"x * (", "Ожидалось Expression at Line:1, Char:6. "},
+      {"not", "Ожидалось Expression at Line:1, Char:4. "},
+      {"'abc", "Unterminated string at Line:1, Char:1. "},
+      {"s + 'd", "Unterminated string at Line:1, Char:5. "},
   };
   for (const Case& c : cases) EXPECT_EQ(runner.error(c.text), c.value) << c.text;
 }
