@@ -1,4 +1,6 @@
 // The statement compiler: assignments, calls, control flow, protected regions and jumps.
+#include <cstdint>
+
 #include "platform/automation/variant_ops.h"
 #include "script_compiler/code_effects.h"
 #include "script_compiler/compile_errors.h"
@@ -436,22 +438,42 @@ void THalCompiler::CompileFor() {
   const int32_t slotBefore = FNextSlot;
   int32_t limit = CompileExpression();
   int32_t immediate = 0;
-  if (CodeCount() == count + 1 && FCode.back().Op == opLoadInt && FCode.back().A == limit) {
+  // Counting past the limit cannot wrap below a constant limit short of the last integer.
+  const int32_t lastInteger = up ? INT32_MAX : INT32_MIN;
+  if (CodeCount() == count + 1 && FCode.back().Op == opLoadInt && FCode.back().A == limit &&
+      FCode.back().B != lastInteger) {
     // A constant integer limit is compared as an immediate.
     limit = FCode.back().B;
     DeleteLastInstruction();
     FNextSlot = slotBefore;
     immediate = kImmFormOffset;
   }
+  const int32_t step = up ? opInc : opDec;
+  const int32_t pastLimit = up ? opSkipIfGreater : opSkipIfLess;
   Expect(kwDo, "Do");
   EmitJumpOut(test);
   PlaceLabel(top);
   CompileStatement();
   PlaceLabel(FLabels.ContinueLabel);
-  Emit(up ? opInc : opDec, variable);
+  const int32_t last = immediate ? -1 : NewLabel();
+  if (!immediate) {
+    // Any limit may be the last integer, where one more step would wrap: the round that
+    // reaches the limit leaves the loop before stepping.
+    Emit(opSkipIfNotEqual, variable, limit);
+    EmitJump(last);
+  }
+  Emit(step, variable);
   PlaceLabel(test);
-  Emit((up ? opSkipIfGreater : opSkipIfLess) + immediate, variable, limit);
+  Emit(pastLimit + immediate, variable, limit);
   EmitJump(top);
+  if (!immediate) {
+    // The variable ends one past the limit, or at the limit when that step wrapped.
+    EmitJump(FLabels.BreakLabel);
+    PlaceLabel(last);
+    Emit(step, variable);
+    Emit(pastLimit, variable, limit);
+    Emit(up ? opDec : opInc, variable);
+  }
   PlaceLabel(FLabels.BreakLabel);
   FLabels.BreakLabel = savedBreak;
   FLabels.ContinueLabel = savedContinue;

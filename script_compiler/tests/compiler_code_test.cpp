@@ -109,9 +109,20 @@ const MainCase kMainCases[] = {
      "opMove 7 g0\nopJumpIfFalse 7 6\nopLoadInt g2 1\nopJump 7 0\nopLoadInt g2 2\n"},
     {"ForToImmediate", "for i := 1 to 10 do s := s + i;",
      "opLoadInt g4 1\nopJumpOut 6 0\nopAdd g6 g4\nopInc g4 0\nopSkipIfGreaterImm g4 10\nopJump 4 0\n"},
+    // A limit that may be the last integer: the round at the limit leaves before stepping,
+    // and the variable ends one past the limit unless that step wrapped.
     {"ForLimitInTemporary", "for i := 1 to n do s := s + i;",
-     "opLoadInt g4 1\nopMove 7 g5\nopJumpOut 7 0\nopAdd g6 g4\nopInc g4 0\nopSkipIfGreater g4 7\n"
-     "opJump 5 0\n"},
+     "opLoadInt g4 1\nopMove 7 g5\nopJumpOut 9 0\nopAdd g6 g4\nopSkipIfNotEqual g4 7\nopJump 12 0\n"
+     "opInc g4 0\nopSkipIfGreater g4 7\nopJump 5 0\nopJump 15 0\nopInc g4 0\nopSkipIfGreater g4 7\n"
+     "opDec g4 0\n"},
+    {"ForToTheLastInteger", "for i := 1 to 2147483647 do ;",
+     "opLoadInt g4 1\nopLoadInt 7 g2145386495\nopJumpOut 8 0\nopSkipIfNotEqual g4 7\nopJump 11 0\n"
+     "opInc g4 0\nopSkipIfGreater g4 7\nopJump 5 0\nopJump 14 0\nopInc g4 0\nopSkipIfGreater g4 7\n"
+     "opDec g4 0\n"},
+    {"ForDowntoTheFirstInteger", "for i := 1 downto $80000000 do ;",
+     "opLoadInt g4 1\nopLoadInt 7 -2147483648\nopJumpOut 8 0\nopSkipIfNotEqual g4 7\nopJump 11 0\n"
+     "opDec g4 0\nopSkipIfLess g4 7\nopJump 5 0\nopJump 14 0\nopDec g4 0\nopSkipIfLess g4 7\n"
+     "opInc g4 0\n"},
     {"ForDownto", "for i := 10 downto 1 do ;",
      "opLoadInt g4 10\nopJumpOut 5 0\nopDec g4 0\nopSkipIfLessImm g4 1\nopJump 4 0\n"},
     {"WhileWithBreak", "while a < 10 do begin if a = 5 then break; Inc(a) end",
