@@ -6,6 +6,7 @@
 
 #include "platform/automation/variant_ops.h"
 #include "script_compiler/filer_values.h"
+#include "script_vm/program_image.h"
 
 namespace compiler {
 
@@ -373,6 +374,13 @@ TLoadedProgram readProgram(std::span<const uint8_t> stream, size_t& position) {
   if (length < 0 || size_t(length) > stream.size() - at) raiseStreamReadError();
   loaded.Image.assign(stream.begin() + ptrdiff_t(at), stream.begin() + ptrdiff_t(at + size_t(length)));
   at += size_t(length);
+  try {
+    script_vm::readProgramImage(loaded.Image);
+  } catch (const script_vm::ImageCountError&) {
+    raiseStreamReadError();  // a count the image cannot back: nothing is allocated for it
+  } catch (const script_vm::ImageError&) {
+    // Other faults of the image are the program's to report when it is built.
+  }
   readExtras(stream, at, symbols);
   readDeclConsts(stream, at, symbols);
   readUses(stream, at, symbols);

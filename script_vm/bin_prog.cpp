@@ -53,8 +53,6 @@ TBinProg::TBinProg(std::span<const uint8_t> image, IRunnerServices* runner)
       mainThread_(mainThreadId()) {
   try {
     ProgramImage read = readProgramImage(image);
-    if (read.globalCount > INT32_MAX - kGlobalRefBase)
-      throw ImageError(std::string(kInvalidImage) + "global count out of range");
     FConsts.reserve(read.consts.size());
     for (VariantHolder& c : read.consts) FConsts.push_back(c.release());
     FConstCount = static_cast<int32_t>(FConsts.size());

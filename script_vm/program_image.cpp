@@ -33,7 +33,8 @@ class ImageReader {
   int32_t readCount(std::string_view what, size_t itemSize) {
     const int32_t n = read<int32_t>();
     if (n < 0) throw ImageError(std::string(kInvalidImage) + "negative " + std::string(what));
-    need(static_cast<size_t>(n) * itemSize);
+    if (static_cast<size_t>(n) * itemSize > bytes_.size() - pos_)
+      throw ImageCountError(std::string(kTruncatedImage));
     return n;
   }
   size_t position() const noexcept { return pos_; }
@@ -110,6 +111,8 @@ ProgramImage readProgramImage(std::span<const uint8_t> bytes) {
   }
   image.globalCount = in.read<int32_t>();
   if (image.globalCount < 0) throw ImageError(std::string(kInvalidImage) + "negative global count");
+  if (image.globalCount > kMaxGlobalCount)
+    throw ImageCountError(std::string(kInvalidImage) + "global count out of range");
   image.initEntry = in.read<int32_t>();
   image.bytesRead = in.position();
   return image;

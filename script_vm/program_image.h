@@ -30,6 +30,11 @@ struct ProgramImage {
   size_t bytesRead = 0;  // the image ends here; anything after it is not ours
 };
 
+// Globals an image may ask for: as many as the value stack holds slots. Globals take no
+// bytes in the image, so only a limit keeps a damaged count from allocating gigabytes.
+constexpr int32_t kMaxGlobalCount = 1 << 22;
+static_assert(kMaxGlobalCount <= INT32_MAX - kGlobalRefBase, "every global has a reference");
+
 // Thrown by the reader; the message says what is wrong.
 class ImageError : public std::exception {
  public:
@@ -40,8 +45,14 @@ class ImageError : public std::exception {
   std::string message_;
 };
 
+// A count larger than what the image can hold or than its limit.
+class ImageCountError : public ImageError {
+ public:
+  using ImageError::ImageError;
+};
+
 // Reads an image from the start of bytes. Raises ImageError ("Unknown reader type" for an
-// unknown constant kind).
+// unknown constant kind); every count is checked before anything is allocated for it.
 ProgramImage readProgramImage(std::span<const uint8_t> bytes);
 
 // Writes an image section by section, in the image's order.

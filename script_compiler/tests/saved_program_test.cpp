@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -295,6 +296,31 @@ TEST(SavedProgram, TruncatedProgramsAreReadErrors) {
   for (size_t cut = 0; cut < stream.size(); ++cut)
     EXPECT_EQ(loadError(Bytes(stream.begin(), stream.begin() + ptrdiff_t(cut))), kStreamReadError)
         << "cut at " << cut;
+}
+
+// Counts inside the image are checked before anything is allocated for them: a few
+// changed bytes once asked for gigabytes of globals.
+TEST(SavedProgram, ImageCountsBeyondTheFileOrTheLimitAreReadErrors) {
+  const Compiled c = compile("var a; begin a := 1 end.");
+  const Bytes whole = save(*c.compiler, c.image);
+  const size_t imageStart = whole.size() - c.image.size();
+  auto patched = [&](size_t at, int32_t value) {
+    Bytes stream = whole;
+    std::memcpy(stream.data() + at, &value, sizeof value);
+    return stream;
+  };
+  const size_t globals = whole.size() - 8;
+  struct Case {
+    const char* what;
+    Bytes stream;
+    std::string_view error;
+  } cases[] = {
+      {"globals 2^31 - 1", patched(globals, INT32_MAX), kStreamReadError},
+      {"globals just past the limit", patched(globals, script_vm::kMaxGlobalCount + 1), kStreamReadError},
+      {"globals at the limit", patched(globals, script_vm::kMaxGlobalCount), "(loaded)"},
+      {"constants beyond the image", patched(imageStart, int32_t(c.image.size())), kStreamReadError},
+  };
+  for (const Case& k : cases) EXPECT_EQ(loadError(k.stream), k.error) << k.what;
 }
 
 TEST(SavedProgram, MalformedSymbolSectionsAreReadErrors) {

@@ -108,6 +108,12 @@ TEST(MalformedImage, InvalidInitialisationEntryAndCounts) {
   bytes[bytes.size() - 8] = 0xFF;  // global count becomes negative
   bytes[bytes.size() - 5] = 0xFF;
   EXPECT_NE(loadError(bytes, runner).find("negative global count"), std::string::npos);
+  for (int32_t count : {kMaxGlobalCount + 1, INT32_MAX}) {
+    bytes = as.image(count);
+    EXPECT_NE(loadError(bytes, runner).find("Invalid program image: global count out of range"),
+              std::string::npos)
+        << count;
+  }
 }
 
 // Flips single bytes all over a valid image; whatever loads must run to a clean end or a
