@@ -30,6 +30,9 @@ bool writeAll(int fd, std::span<const uint8_t> bytes) {
 }  // namespace
 
 std::string writeFileAtomically(const std::string& name, std::span<const uint8_t> bytes) {
+  // The rename would replace whatever the name is: a device, a FIFO or a link must stay.
+  struct stat existing {};
+  if (::lstat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return "not a regular file";
   std::string pattern = directoryOf(name) + "/.scriptel-XXXXXX";
   std::vector<char> temp(pattern.begin(), pattern.end());
   temp.push_back('\0');
