@@ -172,13 +172,16 @@ void CopyFileEx(const AnsiString& from, const AnsiString& to, bool overwriteRead
   if (!in.valid() || ::fstat(in.get(), &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) cannotOpen(source);
   struct stat targetStat{};
   bool targetExists = ::stat(target.c_str(), &targetStat) == 0;
-  // Truncating the target would destroy the very data to copy.
-  if (targetExists && targetStat.st_dev == sourceStat.st_dev && targetStat.st_ino == sourceStat.st_ino)
-    cannotCreate(target);
   if (overwriteReadOnly && targetExists && S_ISREG(targetStat.st_mode) && (targetStat.st_mode & S_IWUSR) == 0)
     ::chmod(target.c_str(), (targetStat.st_mode & 07777) | S_IWUSR);
-  win32::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!out.valid()) cannotCreate(target);
+  // Not blocking, and truncated only once known to be a regular file: a FIFO's open would
+  // wait for a reader for ever, and a device is no file to copy into.
+  win32::UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+  struct stat outStat{};
+  if (!out.valid() || ::fstat(out.get(), &outStat) != 0 || !S_ISREG(outStat.st_mode)) cannotCreate(target);
+  // Truncating the target would destroy the very data to copy.
+  if (outStat.st_dev == sourceStat.st_dev && outStat.st_ino == sourceStat.st_ino) cannotCreate(target);
+  if (::ftruncate(out.get(), 0) != 0) cannotCreate(target);
   std::vector<char> buffer(kCopyChunk);
   for (ssize_t got; ;) {
     if (!readAll(in.get(), buffer.data(), buffer.size(), got)) throw EReadError("Stream read error");

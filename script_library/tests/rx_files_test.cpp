@@ -65,6 +65,26 @@ TEST_F(RxFiles, CopyFileFailuresRaiseStreamErrorsAndKeepTheSource) {
   }
 }
 
+// The target is refused unless it is new or a regular file, and opening it never waits.
+TEST_F(RxFiles, CopyFileOntoAFifoOrADeviceIsRefusedAtOnce) {
+  writeFile(dir / "src.txt", "data");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  EXPECT_THROW(CopyFile(a(dir / "src.txt"), a(dir / "pipe"), nullptr), EFCreateError);
+  // With a reader the open succeeds, but nothing may be written into the pipe.
+  win32::UniqueFd reader(::open((dir / "pipe").c_str(), O_RDONLY | O_NONBLOCK));
+  ASSERT_TRUE(reader.valid());
+  EXPECT_THROW(CopyFile(a(dir / "src.txt"), a(dir / "pipe"), nullptr), EFCreateError);
+  char byte;
+  EXPECT_EQ(::read(reader.get(), &byte, 1), 0);
+  EXPECT_THROW(CopyFile(a(dir / "src.txt"), AnsiString("/dev/null"), nullptr), EFCreateError);
+  // A link to a regular file is written through.
+  writeFile(dir / "old.txt", "longer old text");
+  fs::create_symlink(dir / "old.txt", dir / "link.txt");
+  CopyFile(a(dir / "src.txt"), a(dir / "link.txt"), nullptr);
+  EXPECT_EQ(readFile(dir / "old.txt"), "data");
+  EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+}
+
 TEST_F(RxFiles, CopyFileExOverwritesAReadOnlyTargetOnlyWhenAsked) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
   writeFile(dir / "src.txt", "new");
