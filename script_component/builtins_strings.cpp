@@ -1,5 +1,5 @@
-// String, ordinal and set routines. Copy, Delete, Insert and Length count characters of the
-// UTF-8 code page; Pos and SetLength count bytes. ASCII text skips the character walk.
+// String, ordinal and set routines. Positions and lengths count characters of the UTF-8
+// code page, as Length does; ASCII text skips the character walk.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -69,10 +69,16 @@ void insert(const AnsiString& source, AnsiString& s, int32_t index) {
 int32_t pos(const AnsiString& substr, const AnsiString& s) {
   if (substr.empty()) return 0;
   size_t at = s.view().find(substr.view());
-  return at == std::string_view::npos ? 0 : static_cast<int32_t>(at + 1);
+  return at == std::string_view::npos ? 0 : automation::charPosOf(s, at);
 }
 
-void setLength(AnsiString& s, int32_t newLength) { s.resize(static_cast<size_t>(std::max(newLength, 0))); }
+// Cut after the first newLength characters, or extended by NUL characters up to them.
+void setLength(AnsiString& s, int32_t newLength) {
+  const size_t wanted = static_cast<size_t>(std::max(newLength, 0));
+  const size_t chars = s.charCount();
+  if (wanted < chars) s.resize(automation::byteOffsetOf(s, newLength + 1));
+  else s.resize(s.size() + (wanted - chars));
+}
 
 int32_t length(const AnsiString& s) { return static_cast<int32_t>(s.charCount()); }
 

@@ -30,7 +30,8 @@ bool inSet(const CharSet& set, char c) { return set.test(static_cast<unsigned ch
 
 AnsiString text(std::string_view s) { return AnsiString(s); }
 
-int32_t bytePos(size_t index) { return static_cast<int32_t>(index + 1); }
+// The character position (as Length counts) of the byte at index of s.
+int32_t charPos(const AnsiString& s, size_t index) { return automation::charPosOf(s, index); }
 
 std::string repeat(char c, int32_t count) { return count > 0 ? std::string(static_cast<size_t>(count), c) : std::string(); }
 
@@ -255,7 +256,7 @@ int32_t NPos(const AnsiString& sub, const AnsiString& s, int32_t n) {
     at = v.find(what, at == std::string_view::npos ? 0 : at + 1);
     if (at == std::string_view::npos) return 0;
   }
-  return bytePos(at);
+  return charPos(s, at);
 }
 
 int32_t FindPart(const AnsiString& helpWilds, const AnsiString& input) {
@@ -263,10 +264,10 @@ int32_t FindPart(const AnsiString& helpWilds, const AnsiString& input) {
   if (pattern.find('?') == std::string_view::npos) {
     if (pattern.empty()) return 0;
     size_t at = v.find(pattern);
-    return at == std::string_view::npos ? 0 : bytePos(at);
+    return at == std::string_view::npos ? 0 : charPos(input, at);
   }
   for (size_t i = 0; i < v.size(); i += charLength(v, i))
-    if (matchesAt(v, i, pattern)) return bytePos(i);
+    if (matchesAt(v, i, pattern)) return charPos(input, i);
   return 0;
 }
 
@@ -324,7 +325,7 @@ int32_t WordCount(const AnsiString& s, const CharSet& delims) {
 
 int32_t WordPosition(int32_t n, const AnsiString& s, const CharSet& delims) {
   size_t at = wordStart(n, s.view(), delims);
-  return at == std::string_view::npos ? 0 : bytePos(at);
+  return at == std::string_view::npos ? 0 : charPos(s, at);
 }
 
 AnsiString ExtractWord(int32_t n, const AnsiString& s, const CharSet& delims) {
@@ -339,7 +340,7 @@ AnsiString ExtractWordPos(int32_t n, const AnsiString& s, const CharSet& delims,
     pos = 0;
     return {};
   }
-  pos = bytePos(at);
+  pos = charPos(s, at);
   return text(v.substr(at, wordEnd(v, at, delims) - at));
 }
 
@@ -359,14 +360,12 @@ AnsiString ExtractDelimited(int32_t n, const AnsiString& s, const CharSet& delim
 // A position before the start reads from the first character.
 AnsiString ExtractSubstr(const AnsiString& s, int32_t& pos, const CharSet& delims) {
   std::string_view v = s.view();
-  size_t from = static_cast<size_t>(std::max(pos, 1) - 1);
-  if (from >= v.size()) {
-    pos = std::max(pos, 1);
-    return {};
-  }
+  if (pos > static_cast<int32_t>(s.charCount())) return {};
+  pos = std::max(pos, 1);
+  size_t from = automation::byteOffsetOf(s, pos);
   size_t end = wordEnd(v, from, delims);
   AnsiString result = text(v.substr(from, end - from));
-  pos = bytePos(end < v.size() ? end + 1 : end);
+  pos = end < v.size() ? charPos(s, end) + 1 : charPos(s, end);
   return result;
 }
 

@@ -139,7 +139,7 @@ size_t findCharacterAligned(std::string_view s, std::string_view sub) {
 }
 int32_t AnsiPos(const AnsiString& sub, const AnsiString& s) {
   size_t at = findCharacterAligned(s.view(), sub.view());
-  return at == std::string_view::npos ? 0 : static_cast<int32_t>(at + 1);
+  return at == std::string_view::npos ? 0 : automation::charPosOf(s, at);
 }
 const char* AnsiStrPos(const char* s, const char* sub) {
   if (!s || !sub) return nullptr;

@@ -135,10 +135,11 @@ AnsiString FileSearch(const AnsiString& name, const AnsiString& dirList) {
   return AnsiString();
 }
 
+// Index is a character position, as Length counts.
 bool IsDelimiter(const AnsiString& delimiters, const AnsiString& s, int32_t index) {
   std::string_view v = s.view();
-  if (index <= 0 || static_cast<size_t>(index) > v.size()) return false;
-  char c = v[static_cast<size_t>(index - 1)];
+  if (index <= 0 || static_cast<size_t>(index) > s.charCount()) return false;
+  char c = v[automation::byteOffsetOf(s, index)];
   return static_cast<unsigned char>(c) < 0x80 && delimiters.view().find(c) != std::string_view::npos;
 }
 
@@ -149,7 +150,7 @@ int32_t LastDelimiter(const AnsiString& delimiters, const AnsiString& s) {
   std::string_view v = s.view(), d = delimiters.view();
   for (size_t i = v.size(); i > 0; --i) {
     char c = v[i - 1];
-    if (static_cast<unsigned char>(c) < 0x80 && d.find(c) != std::string_view::npos) return static_cast<int32_t>(i);
+    if (static_cast<unsigned char>(c) < 0x80 && d.find(c) != std::string_view::npos) return automation::charPosOf(s, i - 1);
   }
   return 0;
 }

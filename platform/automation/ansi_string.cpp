@@ -1,5 +1,6 @@
 #include "platform/automation/ansi_string.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -137,6 +138,27 @@ void AnsiString::append(std::string_view tail) {
   }
   resize(oldLength + tail.size());
   std::memcpy(data_ + oldLength, tail.data(), tail.size());
+}
+
+int32_t charPosOf(const AnsiString& s, size_t byteOffset) noexcept {
+  const std::string_view bytes = s.view();
+  if (byteOffset > bytes.size()) byteOffset = bytes.size();
+  if (s.charCount() == bytes.size()) return static_cast<int32_t>(byteOffset + 1);
+  if (byteOffset == bytes.size()) return static_cast<int32_t>(s.charCount() + 1);
+  // The characters that start up to and including the byte: the one holding it is the last
+  // (a stray continuation byte at the start belongs to the first).
+  return static_cast<int32_t>(std::max<size_t>(countChars(bytes.data(), byteOffset + 1), 1));
+}
+
+size_t byteOffsetOf(const AnsiString& s, int32_t charPos) noexcept {
+  const std::string_view bytes = s.view();
+  if (charPos <= 1) return 0;
+  const size_t wanted = static_cast<size_t>(charPos - 1);
+  if (s.charCount() == bytes.size()) return std::min(wanted, bytes.size());
+  size_t chars = 0;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80 && chars++ == wanted) return i;
+  return bytes.size();
 }
 
 }  // namespace automation

@@ -83,4 +83,11 @@ class AnsiString {
   char* data_ = nullptr;
 };
 
+// Character positions (1-based) in the unit Length counts, UTF-8 characters: the position
+// of the character that holds the byte at offset, and the byte offset where a position
+// starts (the size for a position past the end, 0 for one before the start). ASCII text
+// needs no walk.
+int32_t charPosOf(const AnsiString& s, size_t byteOffset) noexcept;
+size_t byteOffsetOf(const AnsiString& s, int32_t charPos) noexcept;
+
 }  // namespace automation

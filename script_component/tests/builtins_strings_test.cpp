@@ -66,8 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, EditTest, ::testing::Values(
     EditCase{"Insert", "aéb", [] { return std::vector<VariantHolder>{str("€"), num(3)}; }, "aé€b"},
     EditCase{"SetLength", "abcdef", [] { return std::vector<VariantHolder>{num(2)}; }, "ab"},
     EditCase{"SetLength", "abc", [] { return std::vector<VariantHolder>{num(-1)}; }, ""},
-    // Bytes, not characters: 'é' is two bytes.
-    EditCase{"SetLength", "éa", [] { return std::vector<VariantHolder>{num(2)}; }, "é"}));
+    // The new length counts characters, as Length does.
+    EditCase{"SetLength", "éa€b", [] { return std::vector<VariantHolder>{num(3)}; }, "éa€"},
+    EditCase{"SetLength", "éa", [] { return std::vector<VariantHolder>{num(1)}; }, "é"}));
 
 TEST_F(BuiltinsTest, SetLengthExtendsWithZeroBytes) {
   VariantHolder s = str("ab");
@@ -75,13 +76,14 @@ TEST_F(BuiltinsTest, SetLengthExtendsWithZeroBytes) {
   EXPECT_EQ(automation::varToUtf8(s.get()), std::string("ab\0\0", 4));
 }
 
-TEST_F(BuiltinsTest, LengthCountsCharactersAndPosCountsBytes) {
+TEST_F(BuiltinsTest, LengthAndPosCountCharacters) {
   EXPECT_EQ(shown("Length", {str("abc")}), "int:3");
   EXPECT_EQ(shown("Length", {str("")}), "int:0");
   EXPECT_EQ(shown("Length", {str("aé€")}), "int:3");
   EXPECT_EQ(shown("Length", {wide(u"привет")}), "int:6");
   EXPECT_EQ(shown("Pos", {str("c"), str("abcabc")}), "int:3");
-  EXPECT_EQ(shown("Pos", {str("b"), str("éb")}), "int:3");
+  EXPECT_EQ(shown("Pos", {str("b"), str("éb")}), "int:2");
+  EXPECT_EQ(shown("Pos", {str("€"), str("aé€")}), "int:3");
   EXPECT_EQ(shown("Pos", {str("x"), str("abc")}), "int:0");
   EXPECT_EQ(shown("Pos", {str(""), str("abc")}), "int:0");
   EXPECT_EQ(shown("Pos", {str("abcd"), str("abc")}), "int:0");

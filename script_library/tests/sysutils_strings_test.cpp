@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"CharToByteLen", ARGS(str("жa"), num(INT32_MAX)), "int:3"},
         CallCase{"CharToByteIndex", ARGS(str("жжa"), num(3)), "int:5"},
         CallCase{"ByteToCharIndex", ARGS(str("жжa"), num(5)), "int:3"},
-        CallCase{"AnsiPos", ARGS(str("b"), str("жb")), "int:3"},
+        CallCase{"AnsiPos", ARGS(str("b"), str("жb")), "int:2"},
         CallCase{"AnsiPos", ARGS(str(""), str("abc")), "int:0"},
         CallCase{"AnsiStrScan", ARGS(str("a/b/c"), str("/")), "str:/b/c"},
         CallCase{"AnsiStrRScan", ARGS(str("a/b/c"), str("/")), "str:/c"},

@@ -37,6 +37,27 @@ TEST(AnsiString, AppendGrowsInPlaceWhenUnshared) {
   EXPECT_EQ(s.view().substr(2001), "aba");
 }
 
+// Byte offsets and 1-based character positions map onto each other; an offset inside a
+// character belongs to that character.
+TEST(AnsiString, CharacterPositionsAndByteOffsets) {
+  struct Case {
+    const char* text;
+    size_t offset;
+    int32_t position;
+  } cases[] = {
+      {"abc", 0, 1}, {"abc", 2, 3}, {"abc", 3, 4}, {"abc", 9, 4},
+      {"éa€b", 0, 1}, {"éa€b", 1, 1}, {"éa€b", 2, 2}, {"éa€b", 3, 3}, {"éa€b", 6, 4}, {"éa€b", 7, 5},
+      {"", 0, 1}, {"\x80" "ab", 0, 1}, {"\x80" "ab", 1, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(charPosOf(AnsiString(c.text), c.offset), c.position) << c.text << " " << c.offset;
+  const AnsiString mixed("éa€b");
+  const size_t starts[] = {0, 0, 0, 2, 3, 6, 7, 7};  // positions -1 .. 6
+  for (int32_t position = -1; position <= 6; ++position)
+    EXPECT_EQ(byteOffsetOf(mixed, position), starts[position + 1]) << position;
+  EXPECT_EQ(byteOffsetOf(AnsiString("abc"), 3), 2u);
+  EXPECT_EQ(byteOffsetOf(AnsiString("abc"), 7), 3u);
+}
+
 TEST(Bstr, RoundTripsUtf8AndKeepsOleLengthPrefix) {
   BstrHolder s(bstrFromUtf8("Привет, 𝄞"));
   EXPECT_EQ(sysStringLen(s.get()), 10u);  // the clef is a surrogate pair
