@@ -14,6 +14,7 @@
 #include "platform/automation/dispatch.h"
 #include "platform/rtl/exceptions.h"
 #include "script_component/call_native.h"
+#include "script_component/char_sets.h"
 #include "script_component/event_stubs.h"
 #include "script_component/native_types.h"
 #include "script_component/registry.h"
@@ -39,6 +40,7 @@ constexpr TypeId smallTypeId() {
   else if constexpr (std::is_same_v<U, Untyped>) return kTypeUntyped;
   else if constexpr (std::is_same_v<U, ConstArray>) return kTypeConstArray;
   else if constexpr (std::is_same_v<U, void*> || std::is_same_v<U, const void*>) return kTypePointer;
+  else if constexpr (std::is_same_v<U, CharSet>) return kTypeCharSet;
   else return 0;
 }
 
@@ -69,6 +71,7 @@ const char* typeNameFor() {
   else if constexpr (small == kTypeUntyped) return "";
   else if constexpr (small == kTypeConstArray) return "array of const";
   else if constexpr (small == kTypePointer) return "Pointer";
+  else if constexpr (small == kTypeCharSet) return "TSysCharSet";
   else if constexpr (IsOpenArray<U>::value) return "array";
   else return vcl::typeInfoOf<U>()->Name;
 }

@@ -26,6 +26,7 @@ constexpr TypeId kTypeReal48 = 3;
 constexpr TypeId kTypeUntyped = 4;
 constexpr TypeId kTypeConstArray = 5;
 constexpr TypeId kTypePointer = 6;
+constexpr TypeId kTypeCharSet = 7;  // a set of the 8-bit characters (CharSet)
 constexpr TypeId kOpenArrayFirst = 1000;
 constexpr TypeId kOpenArrayLast = 32999;
 inline TypeId typeIdOf(const vcl::TTypeInfo* info) noexcept { return reinterpret_cast<TypeId>(info); }

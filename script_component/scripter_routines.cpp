@@ -2,11 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <bitset>
 #include <map>
 #include <mutex>
 
 #include "platform/rtl/engine_context.h"
 #include "script_component/call_native.h"
+#include "script_component/char_sets.h"
 #include "script_component/native_adapters.h"
 #include "script_component/type_handlers.h"
 #include "script_component/wrappers.h"
@@ -74,10 +76,19 @@ bool inSet(int32_t element, int32_t set) {
   return element < 32 && ((static_cast<uint32_t>(set) >> (element & 31)) & 1u) != 0;
 }
 
+// Codes up to 255 make a set of characters (an integer set while all are below 32); any
+// other element keeps the 32-bit set, where it wraps to bit (n mod 32).
 Variant mkSet(int32_t argCount, Variant* args) {
   uint32_t bits = 0;
-  for (int32_t i = 0; i < argCount; ++i) bits |= 1u << (ordinalOf(variantDeref(args[i]), true) & 31);
-  return Variant::fromInt(static_cast<int32_t>(bits));
+  std::bitset<256> characters;
+  bool allCharacters = true;
+  for (int32_t i = 0; i < argCount; ++i) {
+    const int32_t element = ordinalOf(variantDeref(args[i]), true);
+    bits |= 1u << (element & 31);
+    if (element >= 0 && element <= 255) characters.set(static_cast<size_t>(element));
+    else allCharacters = false;
+  }
+  return allCharacters ? charSetValue(characters) : Variant::fromInt(static_cast<int32_t>(bits));
 }
 
 Variant createObject(int32_t argCount, Variant* args) {

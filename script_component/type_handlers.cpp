@@ -14,6 +14,7 @@
 #include "platform/automation/variant_ops.h"
 #include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
+#include "script_component/char_sets.h"
 #include "script_component/native_types.h"
 #include "script_component/published_access.h"
 #include "script_component/registry.h"
@@ -121,6 +122,8 @@ const TTypeHandler kComp = scalarHandler<vcl::Comp, [](const Variant& v) { retur
 const TTypeHandler kCurrency = scalarHandler<vcl::Currency, [](const Variant& v) {
   return vcl::Currency{v.vt == varCurrency ? v.cyVal : varToCurrency(v)};
 }, [](const vcl::Currency& c, Variant& r) { r = Variant::fromCurrency(c.Scaled); }>();
+const TTypeHandler kCharSet = scalarHandler<CharSet, charSetOf,
+                                            [](const CharSet& s, Variant& r) { r = charSetValue(s.Bits); }>();
 const TTypeHandler kReal48 = scalarHandler<Real48, [](const Variant& v) { return Real48::fromDouble(realOf(v)); },
                                            [](const Real48& x, Variant& r) { r = Variant::fromDouble(x.toDouble()); }>();
 
@@ -346,6 +349,7 @@ const TTypeHandler* GetTypeHandler(TypeId type) noexcept {
     case kTypeUntyped: return &kUntyped;
     case kTypeConstArray: return &kConstArray;
     case kTypePointer: return &kPointer;
+    case kTypeCharSet: return &kCharSet;
     default: break;
   }
   if (type >= kOpenArrayFirst && type <= kOpenArrayLast) return openArrayTypeHandler(type);

@@ -2,38 +2,15 @@
 
 #include <type_traits>
 
+#include "script_component/char_sets.h"
 #include "script_library/rx_strings.h"
-
-namespace script_library {
-
-namespace strutils {
-
-// A character set as scripts pass it: the registry's sets are 32-bit integers whose bit n
-// stands for element n, so only the characters #0..#31 can be members.
-struct TSysCharSet {
-  uint32_t Bits = 0;
-};
-
-}  // namespace strutils
-
-}  // namespace script_library
-
-template <>
-struct vcl::detail::HasBuiltinTypeInfo<script_library::strutils::TSysCharSet> : std::true_type {};
-template <>
-const vcl::TTypeInfo* vcl::detail::builtinTypeInfo<script_library::strutils::TSysCharSet>() {
-  static const TTypeInfo info{TTypeKind::tkSet, "TSysCharSet", TOrdType::otSLong};
-  return &info;
-}
 
 namespace script_library {
 
 namespace {
 
-using strutils::TSysCharSet;
-
-// Each parameter in the form the registry hands it over; a character set is widened to
-// the routines' full set.
+// Each parameter in the form the registry hands it over; a character set arrives as the
+// registry's set of the 8-bit characters.
 template <class A>
 struct ScriptForm {
   using type = A;
@@ -41,8 +18,8 @@ struct ScriptForm {
 };
 template <>
 struct ScriptForm<const rx::CharSet&> {
-  using type = const TSysCharSet&;
-  static rx::CharSet from(const TSysCharSet& set) { return rx::CharSet(set.Bits); }
+  using type = const script_component::CharSet&;
+  static const rx::CharSet& from(const script_component::CharSet& set) { return set.Bits; }
 };
 
 template <auto Fn>

@@ -124,7 +124,7 @@ TEST_F(RegistryTest, OpenArrayTypesAreNumberedFromOneThousand) {
   ASSERT_NE(GetTypeHandler(1001), nullptr);
   EXPECT_EQ(GetTypeHandler(1001)->Element, GetTypeHandler(typeIdOf(vcl::typeInfoOf<double>())));
   EXPECT_EQ(GetTypeHandler(1002), nullptr);
-  EXPECT_EQ(GetTypeHandler(7), nullptr);
+  EXPECT_EQ(GetTypeHandler(8), nullptr);
 }
 
 TEST_F(RegistryTest, HandlerSizesFollowTheNativeTypes) {

@@ -396,7 +396,12 @@ TEST_F(WrapperTest, ScripterRoutines) {
   EXPECT_EQ(get(library, "InSet", {num(3), num(8)}), "bool:true");
   EXPECT_EQ(get(library, "InSet", {num(2), num(8)}), "bool:false");
   EXPECT_EQ(get(library, "InSet", {num(32), num(-1)}), "bool:false");
-  EXPECT_EQ(get(library, "MkSet", {num(0), num(3), num(35)}), "int:9");
+  // Codes up to 255 make a set of characters: an integer while all are below 32, else
+  // the array of the codes; other elements keep the 32-bit set with its wrap.
+  EXPECT_EQ(get(library, "MkSet", {num(0), num(3)}), "int:9");
+  EXPECT_EQ(get(library, "MkSet", {num(0), num(3), num(35)}), "kind:8204");
+  EXPECT_EQ(get(library, "MkSet", {num(0), num(3), num(300)}), "int:4105");
+  EXPECT_EQ(get(library, "MkSet", {num(-1)}), "int:" + std::to_string(int32_t(0x80000000)));
   EXPECT_EQ(get(library, "Chr", {num(65)}), "str:A");
   EXPECT_EQ(get(library, "LoadLibrary", {num(0)}), "int64:0");
   EXPECT_EQ(get(library, "FreeLibrary", {VariantHolder::adopt(Variant::fromInt64(0x1234))}), "bool:false");

@@ -40,12 +40,12 @@ TEST_F(StrUtilsTest, TypeListsFollowTheRoutinesParameters) {
   };
   for (const auto& [routine, signature] : cases) EXPECT_EQ(signatureOf(routine), signature) << routine;
 
-  // A set parameter is of the set kind, converted as a 32-bit integer.
+  // A set parameter holds all 256 characters.
   const sc::TMethodInfo* info = sc::FindMethod(nullptr, "WordCount");
   ASSERT_NE(info, nullptr);
   ASSERT_EQ(info->ParamCount, 2);
-  EXPECT_EQ(reinterpret_cast<const vcl::TTypeInfo*>(info->Params[1].Type)->Kind, vcl::TTypeKind::tkSet);
-  EXPECT_EQ(info->Params[1].Size, 4u);
+  EXPECT_EQ(info->Params[1].Type, sc::kTypeCharSet);
+  EXPECT_EQ(info->Params[1].Size, 32u);
   EXPECT_NE(info->ResultType, 0);
   EXPECT_EQ(sc::FindMethod(nullptr, "Copy2SymbDel")->MethodType->MethodKind, sc::TMethodKind::mkFunction);
 }
