@@ -31,3 +31,22 @@ function(scriptel_gui_beside target)
             $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:scriptel_gui>
     VERBATIM)
 endfunction()
+
+# scriptel_fuzzer(NAME SOURCES ... [LIBS ...] [SEEDS dir ...])
+# A libFuzzer executable in build/fuzz/fuzzers, part of the `fuzzers` target. Its seeds are
+# the folder's corpus/NAME (when present) and the SEEDS folders, listed in NAME.seeds there
+# for tools/fuzz.
+function(scriptel_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+  set(seeds ${F_SEEDS})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+    list(PREPEND seeds ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  endif()
+  list(JOIN seeds "\n" lines)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzzers/${name}.seeds "${lines}\n")
+  add_dependencies(fuzzers ${name})
+endfunction()
