@@ -514,11 +514,16 @@ void THalCompiler::CompileTry() {
   Advance();
   const bool isExcept = IsCode(kwExcept);
   if (!isExcept && !IsCode(kwFinally)) ExpectedError("EXCEPT or FINALLY");
+  // The statements of an except part run inside an empty try..finally of their own (the
+  // guard), so the machine knows when the part is over however it is left and frees the
+  // exception it handled.
+  const int32_t guard = isExcept ? NewLabel() : -1;
   if (isExcept) {
     FCode[size_t(tryIndex)].B = 1;
     Emit(opEndTry);
     EmitJumpOut(exit);
     PlaceLabel(handler);
+    AddFixup(Emit(opTry, guard, 0), false);
   } else {
     Emit(opClearPending);
     PlaceLabel(handler);
@@ -526,7 +531,12 @@ void THalCompiler::CompileTry() {
   }
   while (PeekCode() != tcEndOfText && PeekCode() != kwEnd) CompileStatementInList();
   Expect(kwEnd, "End");
-  if (!isExcept) Emit(opEndFinally);
+  if (isExcept) {
+    Emit(opClearPending);
+    PlaceLabel(guard);
+    Emit(opEndTry);
+  }
+  Emit(opEndFinally);
   PlaceLabel(exit);
 }
 

@@ -57,6 +57,8 @@ const script_vm::TIdentListItem* RunnerMachineLink::Routine(int32_t number) {
 
 const void* RunnerMachineLink::NativeObject(automation::IDispatch* object) { return objectBehind(object); }
 
+script_vm::ObjectFreer RunnerMachineLink::RaisedObjectFreer() { return &freeRaisedObject; }
+
 void RunnerMachineLink::handleError(const automation::EXCEPINFO& info, int32_t col, int32_t line,
                                     bool& handled) {
   FRunner.HandleError(info, col, line, handled);

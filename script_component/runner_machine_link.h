@@ -33,6 +33,7 @@ class RunnerMachineLink final : public script_vm::IRunnerServices,
   void CallExternal(const automation::Variant& procedure, automation::Variant* args, int32_t count) override;
   const script_vm::TIdentListItem* Routine(int32_t number) override;
   const void* NativeObject(automation::IDispatch* object) override;
+  script_vm::ObjectFreer RaisedObjectFreer() override;
 
   // compiler::ICompilerRunner
   void handleError(const automation::EXCEPINFO& info, int32_t col, int32_t line, bool& handled) override;

@@ -1,5 +1,6 @@
 #include "script_component/wrappers.h"
 
+#include <string_view>
 #include <utility>
 
 #include "platform/automation/bstr.h"
@@ -256,6 +257,16 @@ void* ObjectOf(IDispatch* disp) noexcept {
 vcl::TObject* objectBehind(IDispatch* disp) noexcept {
   ComPtr<TQzompWrapper> w = wrapperBehind(disp);
   return w && !w->instanceIsClass() ? static_cast<vcl::TObject*>(w->instance()) : nullptr;
+}
+
+void freeRaisedObject(IDispatch* disp) noexcept {
+  vcl::TObject* instance = objectBehind(disp);
+  if (!instance) return;
+  for (const vcl::TClass* c = instance->ClassType(); c; c = c->ClassParent)
+    if (std::string_view(c->ClassName) == "Exception") {
+      delete instance;  // its wrappers forget it
+      return;
+    }
 }
 
 void VarFromObject(Variant& value, vcl::TObject* instance) {

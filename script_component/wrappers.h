@@ -123,6 +123,10 @@ ComPtr<IDispatch> ModuleDispatch(vcl::TComponent* module);
 // The instance behind a dispatch interface of one of our wrappers, or nil.
 void* ObjectOf(IDispatch* disp) noexcept;
 vcl::TObject* objectBehind(IDispatch* disp) noexcept;  // nil also for a class
+// Frees the object behind a raised value once its exception is over, as the class library
+// frees a handled exception object; an object of a class that is no exception class (a
+// form, a list) is left alone.
+void freeRaisedObject(IDispatch* disp) noexcept;
 // value := DispatchOf(instance): a dispatch value, Null for nil.
 void VarFromObject(automation::Variant& value, vcl::TObject* instance);
 // The dispatch interface of an existing plain wrapper of address, or nil.

@@ -8,8 +8,10 @@
 #include "platform/automation/variant_ops.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "script_component/wrappers.h"
 #include "script_library/sysutils_exceptions.h"
 #include "script_library/sysutils_groups.h"
+#include "script_vm/bin_prog.h"
 
 namespace script_library::sysutils {
 
@@ -98,9 +100,41 @@ void writeHelpContext(vcl::TObject* instance, Variant* args, const script_compon
   exceptionOf(instance)->FHelpContext = automation::varToInt32(automation::variantDeref(args[0]));
 }
 
-// The native side keeps no record of the exception a script is handling.
-vcl::TObject* ExceptObject() { return nullptr; }
-void* ExceptAddr() { return nullptr; }
+// The class of a native error's exception object: the registered one of its name, else
+// Exception.
+const vcl::TClass* classOfError(const std::exception_ptr& error) {
+  std::string_view name = "Exception";
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const rtl::Exception& e) {
+    name = e.className();
+  } catch (...) {
+  }
+  const vcl::TClass* const* classes = exceptionClasses();
+  for (size_t i = 0; i < kExceptionClassCount; ++i)
+    if (rtl::sameName(classes[i]->ClassName, name)) return classes[i];
+  return &Exception::staticClass();
+}
+
+// The exception being handled; a native error (a run-time error, a routine's failure) gets
+// its exception object when first asked for, freed with the exception like a raised one.
+vcl::TObject* ExceptObject() {
+  script_vm::TRaisedException* raised = script_vm::CurrentException();
+  if (!raised) return nullptr;
+  if (raised->Object->vt != automation::varDispatch) {
+    automation::ComPtr<automation::IDispatch> made =
+        script_component::DispatchOf(make(classOfError(raised->Error), raised->Message, 0));
+    raised->Object = automation::VariantHolder::adopt(Variant::fromDispatch(made.get()));
+    raised->FreeObject = &script_component::freeRaisedObject;
+  }
+  return script_component::objectBehind(raised->Object->pdispVal);
+}
+
+// The instruction the exception arose at.
+void* ExceptAddr() {
+  script_vm::TRaisedException* raised = script_vm::CurrentException();
+  return raised ? const_cast<script_vm::Instruction*>(raised->Address) : nullptr;
+}
 
 // The report text: class, module, address, message and a closing full stop when missing.
 std::string reportText(vcl::TObject* object, void* address) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "platform/automation/bstr.h"
 #include "script_vm/interpreter.h"
@@ -153,18 +154,21 @@ void TBinProg::DetachThread() {
   if (tv && --tv->FRunDepth <= 0) FThreadVars.Delete(self);
 }
 
+// A nested run starts with no regions, pending action or exceptions of its own; whatever it
+// leaves of them goes when the outer run's come back.
 std::unique_ptr<TBinProgState> TBinProg::SaveState() {
   TBinProgThreadVars& tv = ThreadVars();
   auto state = std::make_unique<TBinProgState>();
   state->PC = tv.FPC;
   state->PendingTarget = tv.FPendingTarget;
   state->PendingMode = tv.FPendingMode;
-  state->Finals = std::move(tv.FFinals.entries());
-  state->Trys = std::move(tv.FTrys.entries());
-  state->Returns = std::move(tv.FReturns.entries());
-  tv.FFinals.entries().clear();
-  tv.FTrys.entries().clear();
-  tv.FReturns.entries().clear();
+  state->Finals = std::exchange(tv.FFinals.entries(), {});
+  state->Trys = std::exchange(tv.FTrys.entries(), {});
+  state->Returns = std::exchange(tv.FReturns.entries(), {});
+  state->Raising = std::move(tv.FRaising);
+  state->Activations = std::exchange(tv.FActivations.entries(), {});
+  state->Handled = std::exchange(tv.FHandled, {});
+  tv.FPendingMode = kPendingNone;
   return state;
 }
 
@@ -177,6 +181,15 @@ void TBinProg::RestoreState(std::unique_ptr<TBinProgState> state) {
   tv.FFinals.entries() = std::move(state->Finals);
   tv.FTrys.entries() = std::move(state->Trys);
   tv.FReturns.entries() = std::move(state->Returns);
+  tv.FRaising = std::move(state->Raising);
+  tv.FActivations.entries() = std::move(state->Activations);
+  tv.FHandled = std::move(state->Handled);
+  tv.FRethrowing = false;
+}
+
+const Instruction* TBinProg::InstructionAt(int32_t pc) const noexcept {
+  if (FCode.empty()) return nullptr;
+  return &FCode[static_cast<size_t>(std::clamp<int64_t>(pc, 0, static_cast<int64_t>(FCode.size()) - 1))];
 }
 
 Variant* TBinProg::Resolve(int32_t ref) { return Resolve(ThreadVars(), ref); }

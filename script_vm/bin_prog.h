@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -21,6 +22,33 @@ namespace script_vm {
 
 using automation::HRESULT;
 
+// An exception a run raised or met: from its raise until the handler that took it ends,
+// or until it leaves the run. A raised object is freed with it, as the class library frees
+// an exception object once it is handled.
+struct TRaisedException {
+  TRaisedException() = default;
+  TRaisedException(const TRaisedException&) = delete;
+  TRaisedException& operator=(const TRaisedException&) = delete;
+  ~TRaisedException();
+
+  std::string Message;
+  automation::VariantHolder Object;   // the raised object, or the one made for ExceptObject
+  ObjectFreer FreeObject = nullptr;   // frees Object's native object; null: not freed
+  std::exception_ptr Error;           // the native error, when no object was raised
+  const Instruction* Address = nullptr;  // the instruction it arose at
+  bool StackOverflow = false;
+};
+using TRaisedRef = std::shared_ptr<TRaisedException>;
+
+// A pending action for opEndFinally, with the exception a pending raise carries. Opening a
+// region sets the pending action aside until that region is over, so a try..finally or a
+// with statement inside a finally part does not lose the outer part's action.
+struct TPendingState {
+  uint8_t Mode = 0;
+  int32_t Target = 0;
+  TRaisedRef Raising;
+};
+
 // One open protected region, pushed by opTry.
 struct TFinalInfo {
   int32_t StartPC = 0;
@@ -31,6 +59,22 @@ struct TFinalInfo {
   int32_t FrameDepth = 0;
   int32_t DebugDepth = 0;
   bool IsFinally = false;
+  bool GuardsHandler = false;  // the finally region around an except part's statements
+  TPendingState Saved;         // the pending action when the region was opened
+};
+
+// A finally part being run: its region's saved pending action comes back when it ends.
+struct TFinallyActivation {
+  int32_t Depth = 0;  // the region count while its statements run
+  TPendingState Saved;
+};
+
+// An exception an except part has caught and is handling.
+struct THandledException {
+  TRaisedRef Exception;
+  int32_t HandlerPC = 0;
+  int32_t Depth = 0;        // the region count while the except part runs
+  int32_t GuardDepth = -1;  // the index of its guard region, -1 without one (older programs)
 };
 
 // A stack of counted interface references; null entries stand for "no object".
@@ -74,6 +118,12 @@ class TBinProgThreadVars {
   // Runs of this state in progress on its thread; a secondary thread's state lives
   // until its outermost run ends.
   int32_t FRunDepth = 0;
+  // The exception of the pending raise, or the one being dispatched.
+  TRaisedRef FRaising;
+  // Set while the machine throws an exception it has already recorded in FRaising.
+  bool FRethrowing = false;
+  TEntryStack<TFinallyActivation> FActivations;
+  std::vector<THandledException> FHandled;
 };
 
 // The state an outer run keeps while a nested run of the same program executes.
@@ -84,6 +134,9 @@ struct TBinProgState {
   std::vector<int32_t> Trys;
   std::vector<int32_t> Returns;
   uint8_t PendingMode = 0;
+  TRaisedRef Raising;
+  std::vector<TFinallyActivation> Activations;
+  std::vector<THandledException> Handled;
 };
 
 // States of threads other than the main one, sorted by thread id; owns them.
@@ -141,6 +194,8 @@ class TBinProg {
   }
 
   const std::vector<Instruction>& Code() const noexcept { return FCode; }
+  // The instruction record at a code index, clamped to the code; null without code.
+  const Instruction* InstructionAt(int32_t pc) const noexcept;
   const std::vector<std::string>& Names() const noexcept { return FNames; }
   // Names in UTF-16, converted once for GetIDsOfNames.
   const std::u16string& WideName(int32_t index) const { return FWideNames[index]; }
@@ -182,5 +237,9 @@ class TBinProg {
 
 // The thread on which the library was loaded.
 std::thread::id mainThreadId() noexcept;
+
+// The exception that the innermost run on the calling thread is handling (in an except
+// part) or unwinding (in a finally part), or null.
+TRaisedException* CurrentException() noexcept;
 
 }  // namespace script_vm

@@ -1,6 +1,9 @@
 // Frames, returns, protected regions, exception dispatch and raise.
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
+#include "platform/automation/variant_ops.h"
 #include "script_vm/interpreter.h"
 
 namespace script_vm {
@@ -57,14 +60,81 @@ bool leaving(TBinProgThreadVars& tv, int32_t target) {
   return region.StartPC <= tv.FPC && tv.FPC <= region.Handler &&
          (target < region.StartPC || target > region.Handler);
 }
+
+TPendingState takePending(TBinProgThreadVars& tv) {
+  TPendingState state{tv.FPendingMode, tv.FPendingTarget, std::move(tv.FRaising)};
+  tv.FPendingMode = kPendingNone;
+  tv.FRaising.reset();
+  return state;
+}
+
+void setPending(TBinProgThreadVars& tv, TPendingState state) {
+  tv.FPendingMode = state.Mode;
+  tv.FPendingTarget = state.Target;
+  tv.FRaising = std::move(state.Raising);
+}
+
+// Whether the region opened at code index at, where an except part starts, is the guard
+// the compiler puts around the part's statements: a try..finally with an empty finally
+// part. Programs written before the guard existed have none.
+bool isHandlerGuard(const TBinProg& prog, int32_t at, int32_t handler, int32_t kind) {
+  if (kind != 0 || handler <= at || handler + 1 >= prog.FCodeCount) return false;
+  return prog.FCode[handler - 1].Op == opClearPending && prog.FCode[handler].Op == opEndTry &&
+         prog.FCode[handler + 1].Op == opEndFinally;
+}
+
+// The except part guarded by the region at index depth has ended.
+void releaseHandled(TBinProgThreadVars& tv, int32_t depth) {
+  auto& handled = tv.FHandled;
+  for (auto it = handled.rbegin(); it != handled.rend(); ++it) {
+    if (it->GuardDepth != depth) continue;
+    handled.erase(std::next(it).base());
+    if (!handled.empty()) tv.FExceptMessage = handled.back().Exception->Message;
+    return;
+  }
+}
+
+// Finally parts whose statements ran deeper than the region count are over: left by an
+// exception or a jump.
+void dropActivationsAbove(TBinProgThreadVars& tv, int32_t depth) {
+  while (!tv.FActivations.IsEmpty() && tv.FActivations.Peek().Depth > depth) tv.FActivations.Pop();
+}
+
+void activate(TBinProgThreadVars& tv, TPendingState saved) {
+  if (tv.FActivations.Count() >= TVariantStack::kMaxSlots) raiseStackOverflow();
+  tv.FActivations.Push(TFinallyActivation{tv.FFinals.Count(), std::move(saved)});
+}
+
+// The message of a raised value: an object's Message property when it has one, else its
+// value as text; an object with neither has an empty message.
+std::string raisedMessage(const Variant& value) {
+  const Variant& v = variantDeref(value);
+  if (v.vt != varDispatch || !v.pdispVal) return toText(v);
+  VariantHolder message;
+  EXCEPINFO info{};
+  const HRESULT status =
+      dispatchInvokeByName(v.pdispVal, "Message", DISPATCH_PROPERTYGET, nullptr, 0, &message.get(), &info);
+  clearExcepInfo(info);
+  try {
+    return toText(status == S_OK ? message.get() : v);
+  } catch (const rtl::Exception&) {
+    return {};
+  }
+}
+
+
 }  // namespace
+
+TRaisedException::~TRaisedException() {
+  if (FreeObject && Object->vt == varDispatch && Object->pdispVal) FreeObject(Object->pdispVal);
+}
 
 bool Interpreter::doReturn(TBinProg& prog, TBinProgThreadVars& tv) {
   for (;;) {
     const int32_t target = tv.FReturns.IsEmpty() ? prog.FCodeCount + 1 : tv.FReturns.Peek();
     if (!leaving(tv, target)) break;
     if (tv.FFinals.Peek().IsFinally) {
-      tv.FPendingMode = kPendingReturn;
+      setPending(tv, {kPendingReturn, 0, nullptr});
       tv.FPC = tv.FFinals.Peek().Handler;
       return true;
     }
@@ -78,19 +148,23 @@ bool Interpreter::doReturn(TBinProg& prog, TBinProgThreadVars& tv) {
   return true;
 }
 
+// A jump out of a try..except body leaves its region without running the except part.
 void Interpreter::jumpOut(TBinProgThreadVars& tv, int32_t target) {
-  if (leaving(tv, target)) {
-    tv.FPendingMode = kPendingJump;
-    tv.FPendingTarget = target;
-    tv.FPC = tv.FFinals.Peek().Handler;
-  } else {
-    tv.FPC = target;
+  while (leaving(tv, target)) {
+    if (tv.FFinals.Peek().IsFinally) {
+      setPending(tv, {kPendingJump, target, nullptr});
+      tv.FPC = tv.FFinals.Peek().Handler;
+      return;
+    }
+    endTry(tv);
   }
+  tv.FPC = target;
 }
 
 void Interpreter::openRegion(TBinProg& prog, TBinProgThreadVars& tv, int32_t handler,
                              int32_t kind) {
   if (handler < 0 || handler >= prog.FCodeCount) badTarget();
+  dropActivationsAbove(tv, tv.FFinals.Count());
   TFinalInfo region;
   region.StartPC = tv.FPC;
   region.Handler = handler;
@@ -100,46 +174,85 @@ void Interpreter::openRegion(TBinProg& prog, TBinProgThreadVars& tv, int32_t han
   region.Base = tv.FBase;
   region.FrameDepth = tv.FFrames.Count();
   region.DebugDepth = prog.FDebugHooks ? prog.FDebugHooks->Depth() : 0;
+  region.Saved = takePending(tv);
+  if (!tv.FHandled.empty()) {
+    THandledException& caught = tv.FHandled.back();
+    if (caught.GuardDepth < 0 && caught.HandlerPC == tv.FPC - 1 && isHandlerGuard(prog, tv.FPC - 1, handler, kind)) {
+      region.GuardsHandler = true;
+      caught.GuardDepth = tv.FFinals.Count();
+    }
+  }
   tv.FTrys.Push(handler);
-  tv.FFinals.Push(region);
+  tv.FFinals.Push(std::move(region));
 }
 
 void Interpreter::endTry(TBinProgThreadVars& tv) {
   tv.FTrys.Pop();
-  tv.FFinals.Pop();
+  TFinalInfo region = tv.FFinals.Pop();
+  if (region.GuardsHandler) releaseHandled(tv, tv.FFinals.Count());
+  // A finally part runs next and gives the action back when it ends; an except region's
+  // body is over.
+  if (region.IsFinally) activate(tv, std::move(region.Saved));
+  else setPending(tv, std::move(region.Saved));
 }
 
 bool Interpreter::endFinally(TBinProg& prog, TBinProgThreadVars& tv) {
+  dropActivationsAbove(tv, tv.FFinals.Count());
+  TPendingState saved;
+  if (!tv.FActivations.IsEmpty() && tv.FActivations.Peek().Depth == tv.FFinals.Count())
+    saved = std::move(tv.FActivations.Pop().Saved);
+  bool goOn = true;
   switch (tv.FPendingMode) {
     case kPendingJump:
+      tv.FPendingMode = kPendingNone;
       jumpOut(tv, tv.FPendingTarget);
-      return true;
+      break;
     case kPendingReturn:
-      return doReturn(prog, tv);
+      tv.FPendingMode = kPendingNone;
+      goOn = doReturn(prog, tv);
+      break;
     case kPendingRaise:
-      if (!dispatchException(prog, tv)) raisePlain(tv.FExceptMessage);
+      // Whatever the finally part raised and handled meanwhile, this exception goes on.
+      if (tv.FRaising) tv.FExceptMessage = tv.FRaising->Message;
+      if (!dispatchException(prog, tv)) {
+        tv.FRethrowing = true;
+        raisePlain(tv.FExceptMessage);
+      }
       return true;
     default:
-      return true;
+      break;
   }
+  // Unless the jump or return goes on through another finally part, the enclosing code's
+  // own pending action is back.
+  if (tv.FPendingMode == kPendingNone) setPending(tv, std::move(saved));
+  return goOn;
 }
 
 bool Interpreter::dispatchException(TBinProg& prog, TBinProgThreadVars& tv) {
   if (tv.FTrys.IsEmpty() || tv.FFinals.IsEmpty()) return false;
   const int32_t handler = tv.FTrys.Pop();
-  const TFinalInfo region = tv.FFinals.Pop();
+  TFinalInfo region = tv.FFinals.Pop();
   // Entries are only ever dropped back to the region's depths, never invented.
   tv.FReturns.SetCount(std::min(region.ReturnDepth, tv.FReturns.Count()));
   if (tv.FStack.Size() > region.StackSize) tv.FStack.Drop(tv.FStack.Size() - region.StackSize);
   tv.FBase = region.Base;
   tv.FFrames.SetCount(std::min(region.FrameDepth, tv.FFrames.Count()));
   if (prog.FDebugHooks) prog.FDebugHooks->SetDepth(region.DebugDepth);
+  const int32_t depth = tv.FFinals.Count();
+  dropActivationsAbove(tv, depth);
+  if (region.GuardsHandler) releaseHandled(tv, depth);
   if (region.IsFinally) {
     tv.FPC = handler + 1;
     tv.FPendingMode = kPendingRaise;
+    activate(tv, std::move(region.Saved));
   } else {
     tv.FPC = handler;
     tv.FErrorPC = -1;
+    // Without a guard the part's end is unseen: a catch at its depth or outside it means
+    // it is over.
+    std::erase_if(tv.FHandled, [depth](const THandledException& h) { return h.GuardDepth < 0 && h.Depth >= depth; });
+    tv.FHandled.push_back(THandledException{std::move(tv.FRaising), handler, depth, -1});
+    setPending(tv, std::move(region.Saved));
   }
   return true;
 }
@@ -147,9 +260,28 @@ bool Interpreter::dispatchException(TBinProg& prog, TBinProgThreadVars& tv) {
 void Interpreter::raise(TBinProg& prog, TBinProgThreadVars& tv, int32_t a, Variant* x) {
   if (a != -1) {
     if (!x) raiseInvalidReference();
-    tv.FExceptMessage = toText(*x);
+    auto raised = std::make_shared<TRaisedException>();
+    raised->Message = raisedMessage(*x);
+    const Variant& value = variantDeref(*x);
+    if (value.vt == varDispatch && value.pdispVal) {
+      raised->Object = VariantHolder(value);
+      raised->FreeObject = prog.FRunner ? prog.FRunner->RaisedObjectFreer() : nullptr;
+    }
+    raised->Address = prog.InstructionAt(tv.FPC - 1);
+    tv.FRaising = std::move(raised);
+  } else if (!tv.FHandled.empty()) {
+    tv.FRaising = tv.FHandled.back().Exception;  // the same exception, object and all
+  } else {
+    auto raised = std::make_shared<TRaisedException>();
+    raised->Message = tv.FExceptMessage;
+    raised->Address = prog.InstructionAt(tv.FPC - 1);
+    tv.FRaising = std::move(raised);
   }
-  if (!dispatchException(prog, tv)) raisePlain(tv.FExceptMessage);
+  tv.FExceptMessage = tv.FRaising->Message;
+  if (!dispatchException(prog, tv)) {
+    tv.FRethrowing = true;
+    raisePlain(tv.FExceptMessage);
+  }
 }
 
 void Interpreter::statementHook(TBinProg& prog, TBinProgThreadVars& tv) {

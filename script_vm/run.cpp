@@ -1,5 +1,7 @@
 // Run, RunLoop and Step: entering the program, the loop's error handling and clean-up.
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "script_vm/interpreter.h"
 
@@ -19,6 +21,38 @@ struct RunMark {
   int32_t withs;
 };
 
+// The state of the innermost run on this thread, for the library's ExceptObject.
+thread_local TBinProgThreadVars* tCurrentRun = nullptr;
+
+struct CurrentRunScope {
+  explicit CurrentRunScope(TBinProgThreadVars& tv) : outer(std::exchange(tCurrentRun, &tv)) {}
+  ~CurrentRunScope() { tCurrentRun = outer; }
+  TBinProgThreadVars* outer;
+};
+
+bool isStackOverflow(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const rtl::Exception& e) {
+    return e.inheritsFrom("EStackOverflow");
+  } catch (...) {
+    return false;
+  }
+}
+
+bool isOverflow(const TRaisedRef& raised) { return raised && raised->StackOverflow; }
+
+// Whether a stack overflow is still on its way out: being dispatched, or set aside by a
+// region opened in a finally part it runs.
+bool overflowUnwinding(TBinProgThreadVars& tv) {
+  if (isOverflow(tv.FRaising)) return true;
+  for (const TFinallyActivation& a : tv.FActivations.entries())
+    if (isOverflow(a.Saved.Raising)) return true;
+  for (const TFinalInfo& region : tv.FFinals.entries())
+    if (isOverflow(region.Saved.Raising)) return true;
+  return false;
+}
+
 void unwindTo(TBinProgThreadVars& tv, const RunMark& mark) noexcept {
   if (tv.FStack.Size() > mark.stackSize) tv.FStack.Drop(tv.FStack.Size() - mark.stackSize);
   tv.FFrames.SetCount(std::min(mark.frames, tv.FFrames.Count()));
@@ -33,6 +67,7 @@ void TBinProg::Run(int32_t entry, Variant* args, int32_t argCount,
                    const TIdentListItem* routine, Variant* result) {
   AttachThread();
   TBinProgThreadVars& tv = ThreadVars();
+  const CurrentRunScope current(tv);
   std::unique_ptr<TBinProgState> saved = SaveState();
   const RunMark mark{tv.FStack.Size(), tv.FFrames.Count(), tv.FBase, tv.FObjects.Count(),
                      tv.FWiths.Count()};
@@ -104,6 +139,20 @@ bool TBinProg::handleLoopException(TBinProgThreadVars& tv) {
   const std::exception_ptr error = std::current_exception();
   if (tv.FErrorPC == -1) tv.FErrorPC = tv.FPC;
   tv.FExceptMessage = exceptionMessage(error);
+  if (std::exchange(tv.FRethrowing, false) && tv.FRaising) {
+    // A raise the machine recorded and found no handler for.
+  } else {
+    const bool overflow = isStackOverflow(error);
+    // Recursion in a finally part that a stack overflow runs would overflow again at every
+    // level it unwinds: the second overflow ends the run.
+    if (overflow && overflowUnwinding(tv)) return false;
+    auto raised = std::make_shared<TRaisedException>();
+    raised->Message = tv.FExceptMessage;
+    raised->Error = error;
+    raised->Address = InstructionAt(tv.FPC - 1);
+    raised->StackOverflow = overflow;
+    tv.FRaising = std::move(raised);
+  }
   if (FDebugging && FDebugHooks && tv.FPendingMode != kPendingRaise) {
     FDebugPos = {FPrevPC, tv.FPC};
     try {
@@ -119,6 +168,13 @@ bool TBinProg::handleLoopException(TBinProgThreadVars& tv) {
 bool TBinProg::Step(int32_t op, int32_t a, int32_t b) {
   const Instruction record{a, b, op, 0, 0};
   return Interpreter::execute<true>(*this, ThreadVars(), &record);
+}
+
+TRaisedException* CurrentException() noexcept {
+  TBinProgThreadVars* tv = tCurrentRun;
+  if (!tv) return nullptr;
+  if (tv->FPendingMode == kPendingRaise && tv->FRaising) return tv->FRaising.get();
+  return tv->FHandled.empty() ? nullptr : tv->FHandled.back().Exception.get();
 }
 
 std::string exceptionMessage(const std::exception_ptr& error) {

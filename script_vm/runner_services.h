@@ -16,6 +16,9 @@ using automation::EXCEPINFO;
 using automation::IDispatch;
 using automation::Variant;
 
+// Frees the native object behind a raised object when its exception is over.
+using ObjectFreer = void (*)(IDispatch* object) noexcept;
+
 // The compiler's identifier-table entry as the machine uses it.
 struct TIdentListItem {
   enum : int32_t { kVariable = 0, kProcedure = 1, kFunction = 2 };
@@ -73,6 +76,9 @@ class IRunnerServices {
   virtual const TIdentListItem* Routine(int32_t number) = 0;
   // The native object behind a wrapper, for equality of objects; null when none.
   virtual const void* NativeObject(IDispatch* object) = 0;
+  // How a raised object's native object is freed once its exception is over; null when
+  // raised objects are left alone.
+  virtual ObjectFreer RaisedObjectFreer() { return nullptr; }
 
  protected:
   ~IRunnerServices() = default;

@@ -135,8 +135,11 @@ const MainCase kMainCases[] = {
     {"CaseElse", "case x of 'a': s := 1 else s := 2 end",
      "opMove 7 g2\nopSkipIfNotEqualK 7 0\nopJump 6 0\nopJump 8 0\nopLoadInt g6 1\nopJump 9 0\n"
      "opLoadInt g6 2\n"},
+    // The except part's statements run in a guard region that tells the machine when the
+    // part is over.
     {"TryExcept", "try a := 1; except b := 2; end",
-     "opTry 6 1\nopLoadInt g0 1\nopEndTry 0 0\nopJumpOut 7 0\nopLoadInt g1 2\n"},
+     "opTry 6 1\nopLoadInt g0 1\nopEndTry 0 0\nopJumpOut 11 0\nopTry 9 0\nopLoadInt g1 2\n"
+     "opClearPending 0 0\nopEndTry 0 0\nopEndFinally 0 0\n"},
     {"TryFinally", "try a := 1; finally b := 2; end",
      "opTry 5 0\nopLoadInt g0 1\nopClearPending 0 0\nopEndTry 0 0\nopLoadInt g1 2\nopEndFinally 0 0\n"},
     {"WithPopsEveryObject", "with a, b do x := 1",

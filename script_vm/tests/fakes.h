@@ -64,8 +64,10 @@ class FakeRunner : public IRunnerServices {
     return number >= 0 && number < static_cast<int32_t>(routines.size()) ? &routines[number] : nullptr;
   }
   const void* NativeObject(IDispatch* object) override { return object; }
+  ObjectFreer RaisedObjectFreer() override { return raisedObjectFreer; }
 
   std::map<std::string, automation::ComPtr<IDispatch>> items;  // names in lower case
+  ObjectFreer raisedObjectFreer = nullptr;
   std::vector<automation::ComPtr<IDispatch>> globalItems;
   std::vector<TIdentListItem> routines;
   bool hasOnError = false;
