@@ -42,6 +42,7 @@ struct Evaluator {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Evaluator evaluator;
-  evaluator.runner->evaluate(std::string_view(reinterpret_cast<const char*>(data), size));
+  evaluator.runner->evaluate(std::string_view(reinterpret_cast<const char*>(data), size),
+                            std::chrono::milliseconds(20));
   return 0;
 }

@@ -14,9 +14,9 @@ using namespace automation;
 
 namespace {
 
-// One thread for every run of the process: it sets the stop flag of the armed program when
-// the run outlasts its deadline; a stop takes effect after the current instruction, as a
-// host's would.
+// One thread for every run of the process: once the armed run outlasts its deadline it sets
+// the program's stop flag, again every millisecond (a nested run clears it when it starts),
+// until disarmed; a stop takes effect after the current instruction, as a host's would.
 class Watchdog {
  public:
   static Watchdog& instance() {
@@ -41,10 +41,11 @@ class Watchdog {
     for (;;) {
       if (!program_) {
         changed_.wait(lock);
-      } else if (changed_.wait_until(lock, due_) == std::cv_status::timeout && program_ &&
-                 std::chrono::steady_clock::now() >= due_) {
+      } else if (std::chrono::steady_clock::now() < due_) {
+        changed_.wait_until(lock, due_);
+      } else {
         program_->FStopRequested = true;
-        program_ = nullptr;
+        changed_.wait_for(lock, std::chrono::milliseconds(1));
       }
     }
   }
@@ -132,7 +133,8 @@ void FuzzRunner::runBounded(std::chrono::milliseconds deadline) {
   }
 }
 
-void FuzzRunner::evaluate(std::string_view text) {
+void FuzzRunner::evaluate(std::string_view text, std::chrono::milliseconds deadline) {
+  Armed armed(*program_, deadline);
   VariantHolder result;
   try {
     evaluateExpression(*this, text, result.get());

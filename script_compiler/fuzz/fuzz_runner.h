@@ -44,8 +44,9 @@ class FuzzRunner final : public testing::ProgramServices, public IExprRunner {
 
   // Runs the main block until it ends, fails or the deadline passes.
   void runBounded(std::chrono::milliseconds deadline);
-  // Evaluates the text against the program; the evaluator's errors are expected answers.
-  void evaluate(std::string_view text);
+  // Evaluates the text against the program, stopping the functions it runs at the deadline;
+  // the evaluator's errors are expected answers.
+  void evaluate(std::string_view text, std::chrono::milliseconds deadline);
 
   // The machine's opEvaluate.
   void Evaluate(std::string_view text, automation::Variant& result) override;

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     compiler::fuzz::FuzzRunner runner(*loaded.Compiler, loaded.Image);
     runner.runBounded(std::chrono::milliseconds(20));
     const compiler::TIdentList& idents = loaded.Compiler->Idents();
-    for (int32_t i = 0; i < std::min(idents.Count(), 4); ++i) runner.evaluate(idents.Name(i));
+    for (int32_t i = 0; i < std::min(idents.Count(), 4); ++i) runner.evaluate(idents.Name(i), std::chrono::milliseconds(20));
   } catch (const rtl::Exception&) {
     // A damaged image is the machine's error at load.
   }
