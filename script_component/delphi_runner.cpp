@@ -55,6 +55,19 @@ void storeAutomationValue(Variant& dst, const Variant& src) {
 
 uint32_t argumentCount(const DISPPARAMS* params) noexcept { return params && params->rgvarg ? params->cArgs : 0; }
 
+// Keeps the calling thread's execution state of a program while it lives.
+struct ThreadAttachment {
+  explicit ThreadAttachment(script_vm::TBinProg* program) : program(program) {
+    if (program) program->AttachThread();
+  }
+  ~ThreadAttachment() {
+    if (program) program->DetachThread();
+  }
+  ThreadAttachment(const ThreadAttachment&) = delete;
+  ThreadAttachment& operator=(const ThreadAttachment&) = delete;
+  script_vm::TBinProg* program;
+};
+
 std::string currentExceptionMessage() {
   try {
     throw;
@@ -281,6 +294,9 @@ DISPID TDelphiRunner::LookupName(std::string_view name) {
 HRESULT TDelphiRunner::Invoke(DISPID member, const automation::IID&, automation::LCID, uint16_t flags,
                               DISPPARAMS* params, Variant* result, EXCEPINFO* excepInfo, uint32_t*) {
   const TIdentListItem* entry = nullptr;
+  // A run's state on a thread other than the library's goes when the run ends; held here,
+  // it lasts until the run's error has been placed at its statement.
+  const ThreadAttachment attached(FProg.get());
   try {
     return InvokeMember(member, flags, params, result, entry);
   } catch (...) {

@@ -2,6 +2,8 @@
 // UseExceptions and "Compile before run".
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "script_component/tests/runner_test_support.h"
 #include "script_vm/vm_errors.h"
 
@@ -61,6 +63,20 @@ TEST_F(RunnerTest, RunTimeErrorsReachOnErrorWithTheirPosition) {
     EXPECT_EQ(errors[0].charNo, c.charNo) << c.statement;
     EXPECT_EQ(global("after"), c.after) << c.statement << " handled " << c.handled;
     EXPECT_EQ(runner->Program()->FStopRequested.load(), !c.handled);
+  }
+}
+
+// On the library's thread and on any other, a run's error is placed at its statement.
+TEST_F(RunnerTest, RunTimeErrorsArePlacedOnEveryThread) {
+  recordErrors(false);
+  compile("var i;\nbegin\n  i := 0;\n  i := 10 div i;\nend.");
+  for (bool otherThread : {true, false}) {
+    errors.clear();
+    if (otherThread) std::thread([this] { runMain(); }).join();
+    else runMain();
+    ASSERT_EQ(errors.size(), 1u) << otherThread;
+    EXPECT_EQ(errors[0].lineNo, 3) << otherThread;
+    EXPECT_EQ(errors[0].charNo, 15) << otherThread;
   }
 }
 
