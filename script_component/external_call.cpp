@@ -10,6 +10,7 @@
 #include "platform/automation/ansi_string.h"
 #include "platform/automation/dispatch.h"
 #include "platform/rtl/exceptions.h"
+#include "script_component/foreign_faults.h"
 #include "script_component/type_handlers.h"
 
 namespace script_component {
@@ -102,13 +103,27 @@ void normalizeBoolean(void* slot) {
   *byte = *byte != 0;  // a bool holding any other byte is not a value
 }
 
+// One call through libffi, with a fault inside the routine raised as an access violation.
+void callForeign(ffi_cif* cif, void (*fn)(), void* returned, void** values) {
+  struct Call {
+    ffi_cif* cif;
+    void (*fn)();
+    void* returned;
+    void** values;
+  } call{cif, fn, returned, values};
+  runForeign([](void* context) {
+    auto* c = static_cast<Call*>(context);
+    ffi_call(c->cif, c->fn, c->returned, c->values);
+  }, &call);
+}
+
 // Calls the routine and constructs the native result in the result slot.
 void callAndStoreResult(const TExternalMethodInfo& info, void* code, void** values, void* result) {
   ffi_cif* cif = &info.Signature->Cif;
   auto fn = FFI_FN(code);
   if (!result) {
     ffi_arg ignored = 0;
-    ffi_call(cif, fn, &ignored, values);
+    callForeign(cif, fn, &ignored, values);
     return;
   }
   using enum NativeForm;
@@ -117,7 +132,7 @@ void callAndStoreResult(const TExternalMethodInfo& info, void* code, void** valu
     case WideText:
     case Interface: {
       void* p = nullptr;
-      ffi_call(cif, fn, &p, values);
+      callForeign(cif, fn, &p, values);
       if (info.ResultForm == LongText)
         new (result) AnsiString(std::string_view(p ? static_cast<const char*>(p) : ""));
       else if (info.ResultForm == WideText)
@@ -128,16 +143,16 @@ void callAndStoreResult(const TExternalMethodInfo& info, void* code, void** valu
     }
     case VariantRecord: {
       Variant v = Variant::empty();
-      ffi_call(cif, fn, &v, values);
+      callForeign(cif, fn, &v, values);
       new (result) VariantHolder(VariantHolder::adopt(v));
       return;
     }
     case Bool8:
-      ffi_call(cif, fn, result, values);
+      callForeign(cif, fn, result, values);
       normalizeBoolean(result);
       return;
     default:
-      ffi_call(cif, fn, result, values);  // the slot holds at least an ffi_arg
+      callForeign(cif, fn, result, values);  // the slot holds at least an ffi_arg
       return;
   }
 }

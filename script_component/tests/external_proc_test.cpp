@@ -1,6 +1,7 @@
 #include "script_component/external_proc.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -283,6 +284,48 @@ TEST_F(ExternalCallTest, MissingExportOrUnknownHandleRaisesTheSystemError) {
     }
   }
   EXPECT_THROW(bind("ext_add", "function(A: Foo): Integer;"), rtl::Exception);
+}
+
+// A fault inside the foreign routine is the access-violation exception, for the read or
+// write it was, with the library named and the caveat about its state; the process and the
+// signal dispositions it had go on as before.
+TEST_F(ExternalCallTest, FaultsInTheRoutineBecomeAccessViolations) {
+  struct sigaction before {};
+  ASSERT_EQ(sigaction(SIGSEGV, nullptr, &before), 0);
+  const int64_t libc = loadLibrary("libc.so.6");
+  ASSERT_NE(libc, 0);
+  struct Case {
+    int64_t library;
+    const char* name;
+    const char* declaration;
+    std::vector<VariantHolder> args;
+    const char* access;
+  };
+  const Case cases[] = {
+      {libc, "strlen", "function(S: Pointer): Integer; cdecl;", {num(0)}, "Read"},
+      {lib_, "ext_poke", "procedure(P: Pointer; V: Integer);", {num(0), num(7)}, "Write"},
+      {lib_, "ext_recurse", "function(D: Integer): Integer;", {num(0)}, "Write"},
+  };
+  for (const Case& c : cases) {
+    VariantHolder launcher = VariantHolder::adopt(LoadExternalProc(c.library, AnsiString(c.name), AnsiString(c.declaration)));
+    Args args(std::vector<VariantHolder>(c.args));
+    VariantHolder result;
+    try {
+      CallNative(TSelfRef{}, launcherOf(launcher)->MethodInfo(), args.count(), args.data(), result.get());
+      FAIL() << c.name << ": no error";
+    } catch (const rtl::Exception& e) {
+      EXPECT_STREQ(e.className(), "EAccessViolation") << c.name;
+      EXPECT_EQ(e.message().rfind("Общее нарушение защиты по адресу ", 0), 0u) << e.message();
+      EXPECT_NE(e.message().find(std::string(". ") + c.access + " of address "), std::string::npos) << e.message();
+      EXPECT_NE(e.message().find("The state of that library may be damaged."), std::string::npos) << e.message();
+    }
+  }
+  EXPECT_EQ(call("ext_add", "function(A, B: Integer): Integer;", {num(2), num(3)}), "int:5");
+  struct sigaction after {};
+  ASSERT_EQ(sigaction(SIGSEGV, nullptr, &after), 0);
+  EXPECT_EQ(after.sa_sigaction, before.sa_sigaction);
+  EXPECT_EQ(after.sa_flags & SA_SIGINFO, before.sa_flags & SA_SIGINFO);
+  freeLibrary(libc);
 }
 
 TEST_F(ExternalCallTest, BuiltinIsRegisteredForTheRunnerClass) {

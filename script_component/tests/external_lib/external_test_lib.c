@@ -51,3 +51,14 @@ EXPORT void ext_set_flag(uint8_t* flag) { *flag = 7; }
 
 /* Returns a pointer that outlives the call, as a PChar result must. */
 EXPORT const char* ext_greeting(void) { return "hello"; }
+
+/* Faults: a write through the pointer given (nil), and a recursion without end. The fault
+   itself is the point, also in a build that checks for undefined behaviour. */
+EXPORT __attribute__((no_sanitize_undefined)) void ext_poke(int32_t* where, int32_t value) {
+  *(volatile int32_t*)where = value;
+}
+EXPORT int32_t ext_recurse(int32_t depth) {
+  volatile char frame[256];
+  frame[0] = (char)depth;
+  return depth == -1 ? 0 : ext_recurse(depth + 1) + frame[0];
+}

@@ -1,7 +1,8 @@
-// A routine of a shared library, bound by its declaration; its var parameter writes back.
+// A routine of a shared library, bound by its declaration; its var parameter writes back,
+// and a fault inside it is an access violation.
 var
   Lib, Now: Integer;
-  GetTime: Variant;
+  GetTime, StrLen: Variant;
 begin
   Lib := LoadLibrary('libc.so.6');
   Writeln('loaded: ', Lib <> 0);
@@ -13,6 +14,13 @@ begin
     LoadExternalProc(Lib, 'time', 'procedure(var T: NoSuchType);');
   except
     Writeln(ExceptionMessage);
+  end;
+  // A fault inside the routine is an exception the script catches; the run goes on.
+  StrLen := LoadExternalProc(Lib, 'strlen', 'procedure(S: Pointer); cdecl;');
+  try
+    StrLen(nil);
+  except
+    Writeln('fault: ', ExceptObject.ClassName);
   end;
   Writeln('released: ', FreeLibrary(Lib));
 end.
