@@ -12,8 +12,11 @@ enum InOutCode : int {
   kFileNotOpenForOutput = 105,
 };
 
-// EInOutError with "Ошибка ввода/вывода <code>".
+// EInOutError with "Ошибка ввода/вывода <code>"; the code is kept for IOResult.
 [[noreturn]] void raiseInOutError(int code);
+// The code of the calling thread's last input/output error, 0 when there was none since the
+// last call; the code is cleared.
+int takeInOutResult() noexcept;
 // Raises the input/output error with the system's error code (errno) when ok is false.
 void checkInOut(bool ok);
 

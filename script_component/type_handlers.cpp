@@ -14,6 +14,7 @@
 #include "platform/automation/variant_ops.h"
 #include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
+#include "script_component/char_buffers.h"
 #include "script_component/char_sets.h"
 #include "script_component/native_types.h"
 #include "script_component/published_access.h"
@@ -163,8 +164,15 @@ const TTypeHandler kPointer = scalarHandler<void*, [](const Variant& v) -> void*
   else r = Variant::fromAddress(p);
 }>();
 
+// A copy of the script's text, or the script's own buffer when it gives a buffer's address.
 struct PCharSlot {
   static void to(const TTypeHandler&, const Variant& v, void* slot) {
+    if (v.vt == varInt64) {
+      if (char* buffer = pinCharBuffer(static_cast<intptr_t>(v.llVal))) {
+        *static_cast<char**>(slot) = buffer;
+        return;
+      }
+    }
     char* copy = nullptr;
     if (!isIntegerZero(v)) {
       AnsiString text = textOf(v);
@@ -177,7 +185,10 @@ struct PCharSlot {
     const char* p = *static_cast<char* const*>(slot);
     r = Variant::fromString(p ? std::string_view(p) : std::string_view());
   }
-  static void cleanup(void* slot) noexcept { delete[] *static_cast<char**>(slot); }
+  static void cleanup(void* slot) noexcept {
+    char* p = *static_cast<char**>(slot);
+    if (!unpinCharBuffer(p)) delete[] p;
+  }
 };
 
 struct PWideCharSlot {

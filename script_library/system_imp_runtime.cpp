@@ -6,6 +6,7 @@
 
 #include "platform/automation/variant_ops.h"
 #include "platform/rtl/exceptions.h"
+#include "script_component/builtins_io_error.h"
 #include "script_library/system_imp_groups.h"
 #include "script_library/system_imp_process.h"
 
@@ -23,8 +24,9 @@ void endThread(int32_t exitCode) {
   throw rtl::EAbort(std::string(rtl::messageText(rtl::Msg::SOperationAborted)));
 }
 
-// The built-in file routines raise their input/output errors at once, so none is pending.
-int32_t ioResult() { return 0; }
+// The file routines raise their input/output errors at once; the code of the last one is
+// kept for IOResult, which gives it once.
+int32_t ioResult() { return script_component::takeInOutResult(); }
 
 int32_t paramCount() { return static_cast<int32_t>(commandLineArguments().size()) - 1; }
 

@@ -1,9 +1,11 @@
-// Null-terminated character buffers and multi-byte characters. A buffer argument is a fresh
-// copy of the script's text, so a routine writes at most as many characters as that text
-// had: nothing is ever written past the copy.
+// Null-terminated character buffers and multi-byte characters. A buffer argument is the
+// script's own buffer when it gives one that StrAlloc or StrNew made (a routine then writes
+// at most its size less the terminator), else a fresh copy of the script's text (a routine
+// writes at most as many characters as that text had): nothing is written past either.
 #include <algorithm>
 #include <cstring>
 
+#include "script_component/char_buffers.h"
 #include "script_library/sysutils_groups.h"
 
 namespace script_library::sysutils {
@@ -12,7 +14,11 @@ namespace {
 
 enum class TMbcsByteType : uint8_t { mbSingleByte, mbLeadByte, mbTrailByte };
 
-size_t capacity(const char* dest) { return dest ? std::strlen(dest) : 0; }
+size_t capacity(const char* dest) {
+  if (!dest) return 0;
+  const uint32_t size = script_component::charBufferSize(dest);
+  return size > 0 ? size - 1 : std::strlen(dest);
+}
 
 // Copies up to count bytes of source into dest, bounded by dest's capacity; terminates.
 char* copyInto(char* dest, std::string_view source, size_t at = 0) {
@@ -56,10 +62,10 @@ char* StrPCopy(char* dest, const AnsiString& source) { return copyInto(dest, sou
 char* StrPLCopy(char* dest, const AnsiString& source, uint32_t maxLen) {
   return copyInto(dest, source.view().substr(0, maxLen));
 }
-char* StrCat(char* dest, const char* source) { return copyInto(dest, pchar(source), capacity(dest)); }
+char* StrCat(char* dest, const char* source) { return copyInto(dest, pchar(source), pchar(dest).size()); }
 // MaxLen counts the characters of the whole result.
 char* StrLCat(char* dest, const char* source, uint32_t maxLen) {
-  size_t at = capacity(dest);
+  size_t at = pchar(dest).size();
   return copyInto(dest, pchar(source).substr(0, maxLen > at ? maxLen - at : 0), at);
 }
 int32_t StrComp(const char* a, const char* b) { return compareBuffers<false>(a, b, std::string_view::npos); }
@@ -81,12 +87,23 @@ char* StrLower(char* s) {
   return s;
 }
 AnsiString StrPas(const char* s) { return text(pchar(s)); }
-// The buffer would be lost once its text is handed back, so none is kept.
-const char* StrAlloc(uint32_t) { return ""; }
-uint32_t StrBufSize(const char* s) { return s ? static_cast<uint32_t>(std::strlen(s) + 1) : 0; }
-const char* StrNew(const char* s) { return s; }
-// The copy the routine received is released by the call itself.
-void StrDispose(const char*) {}
+// A script keeps a buffer as its address (a Pointer) and gives it to the buffer routines.
+void* StrAlloc(uint32_t size) { return script_component::newCharBuffer(size); }
+// A text that is no buffer is its own copy, as long as the text and its terminator.
+uint32_t StrBufSize(const char* s) {
+  if (!s) return 0;
+  const uint32_t size = script_component::charBufferSize(s);
+  return size > 0 ? size : static_cast<uint32_t>(std::strlen(s) + 1);
+}
+void* StrNew(const char* s) {
+  if (!s) return nullptr;
+  const size_t length = std::strlen(s);
+  char* copy = script_component::newCharBuffer(static_cast<uint32_t>(length + 1));
+  std::memcpy(copy, s, length);
+  return copy;
+}
+// Only buffers StrAlloc or StrNew made are freed; a copy of a text is the call's own.
+void StrDispose(const char* s) { script_component::disposeCharBuffer(s); }
 
 // UTF-8: bytes 80..BF continue a character, C0..FF begin a longer one.
 TMbcsByteType byteTypeOf(std::string_view s, size_t index) {

@@ -1,5 +1,7 @@
 // The constants of sysutils_imp: file modes and attributes, date figures, format and
 // package flags, the month and day names, and the run-time library's message texts.
+#include <iterator>
+
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/rtl_messages.h"
 #include "script_library/sysutils_groups.h"
@@ -46,6 +48,16 @@ constexpr Msg kMessages[] = {
     Msg::SModuleAccessViolation, Msg::SCannotReadPackageInfo, Msg::sErrorLoadingPackage,
     Msg::SInvalidPackageFile, Msg::SInvalidPackageHandle, Msg::SDuplicatePackageUnit, Msg::SWin32Error,
     Msg::SUnkWin32Error};
+
+}  // namespace
+
+std::string_view stringTableText(int32_t identifier) {
+  const int64_t index = int64_t{identifier} - kStringTableBase;
+  return index >= 0 && index < static_cast<int64_t>(std::size(kMessages)) ? rtl::messageText(kMessages[index])
+                                                                          : std::string_view();
+}
+
+namespace {
 
 // The names are loaded as the locale gives them at start-up.
 template <size_t N>

@@ -63,8 +63,7 @@ Exception* make(const vcl::TClass* cls, std::string message, int32_t helpContext
 }
 
 std::string formatted(const AnsiString& format, ConstArray args) { return formatText(format.view(), args); }
-// The library has no numbered string table (see LoadStr): every number gives the empty text.
-std::string resourceText(int32_t) { return {}; }
+std::string resourceText(int32_t identifier) { return std::string(stringTableText(identifier)); }
 
 Exception* Create(const vcl::TClass* cls, const AnsiString& msg) { return make(cls, msg.str(), 0); }
 Exception* CreateFmt(const vcl::TClass* cls, const AnsiString& msg, ConstArray args) {

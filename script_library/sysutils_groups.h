@@ -45,6 +45,12 @@ using rtl::ansiCompare;
 using rtl::ansiLower;
 using rtl::ansiUpper;
 
+// The library's string table: the unit's message texts, numbered from kStringTableBase in
+// the order the unit registers them (SInvalidInteger first). A number outside it reads as
+// the empty text, as a number missing from a string table does.
+inline constexpr int32_t kStringTableBase = 65280;
+std::string_view stringTableText(int32_t identifier);
+
 // Format over the script's array of const.
 std::string formatText(std::string_view format, script_component::ConstArray args);
 

@@ -148,10 +148,8 @@ AnsiString IntToHex(int32_t value, int32_t digits) { return text(rtl::intToHex(v
 int32_t StrToInt(const AnsiString& s) { return rtl::strToInt(s.view()); }
 int32_t StrToIntDef(const AnsiString& s, int32_t defaultValue) { return rtl::strToIntDef(s.view(), defaultValue); }
 
-// The library carries no numbered string table, so every number reads as the empty text,
-// as a number missing from the table does.
-AnsiString LoadStr(int32_t) { return AnsiString(); }
-AnsiString FmtLoadStr(int32_t, ConstArray) { return AnsiString(); }
+AnsiString LoadStr(int32_t identifier) { return text(stringTableText(identifier)); }
+AnsiString FmtLoadStr(int32_t identifier, ConstArray args) { return text(formatText(stringTableText(identifier), args)); }
 
 }  // namespace
 
