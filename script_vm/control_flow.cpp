@@ -83,11 +83,13 @@ bool isHandlerGuard(const TBinProg& prog, int32_t at, int32_t handler, int32_t k
          prog.FCode[handler + 1].Op == opEndFinally;
 }
 
-// The except part guarded by the region at index depth has ended.
+// The except part guarded by the region at index depth has ended. The exception goes once
+// the list is consistent again: freeing its object runs native code.
 void releaseHandled(TBinProgThreadVars& tv, int32_t depth) {
   auto& handled = tv.FHandled;
   for (auto it = handled.rbegin(); it != handled.rend(); ++it) {
     if (it->GuardDepth != depth) continue;
+    const TRaisedRef gone = std::move(it->Exception);
     handled.erase(std::next(it).base());
     if (!handled.empty()) tv.FExceptMessage = handled.back().Exception->Message;
     return;
@@ -250,7 +252,12 @@ bool Interpreter::dispatchException(TBinProg& prog, TBinProgThreadVars& tv) {
     tv.FErrorPC = -1;
     // Without a guard the part's end is unseen: a catch at its depth or outside it means
     // it is over.
-    std::erase_if(tv.FHandled, [depth](const THandledException& h) { return h.GuardDepth < 0 && h.Depth >= depth; });
+    std::vector<TRaisedRef> over;
+    std::erase_if(tv.FHandled, [depth, &over](THandledException& h) {
+      if (h.GuardDepth >= 0 || h.Depth < depth) return false;
+      over.push_back(std::move(h.Exception));
+      return true;
+    });
     tv.FHandled.push_back(THandledException{std::move(tv.FRaising), handler, depth, -1});
     setPending(tv, std::move(region.Saved));
   }
