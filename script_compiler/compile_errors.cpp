@@ -13,15 +13,9 @@ void THalCompiler::ReportError(std::string_view message) {
   const int32_t col = FParser ? FParser->CursorColumn() : 0;
   bool handled = false;
   if (FRunner) {
-    automation::EXCEPINFO info{};
-    info.bstrDescription = automation::bstrFromUtf8(message);
-    try {
-      FRunner->handleError(info, col, line, handled);
-    } catch (...) {
-      automation::clearExcepInfo(info);
-      throw;
-    }
-    automation::clearExcepInfo(info);
+    automation::ExcepInfoHolder record;
+    record.info.bstrDescription = automation::bstrFromUtf8(message);
+    FRunner->handleError(record.info, col, line, handled);
   }
   if (handled) throw rtl::EAbort(std::string(rtl::messageText(rtl::Msg::SOperationAborted)));
   throw script_vm::ECompilerError(script_vm::syntaxErrorText(line, col, message));

@@ -1,4 +1,5 @@
 // The program layout: Compile, routine bodies, label resolution, jump clean-up and checks.
+#include "platform/rtl/scope_guard.h"
 #include "script_compiler/compile_errors.h"
 #include "script_compiler/hal_compiler.h"
 
@@ -10,16 +11,13 @@ void THalCompiler::Compile() {
   // A compiler made from saved tables has no source to compile.
   if (!FParser) return;
   ClearPassLists();
-  try {
+  {
+    rtl::ScopeGuard clearPasses([this] { ClearPassLists(); });
     CompileProgram();
     CheckRoutineBodies();
     ResolveLabels();
     CleanUpJumps();
-  } catch (...) {
-    ClearPassLists();
-    throw;
   }
-  ClearPassLists();
   CheckLabels();
   WriteImage();
 }

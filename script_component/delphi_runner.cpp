@@ -5,6 +5,7 @@
 #include "platform/automation/bstr.h"
 #include "platform/automation/safe_array.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 #include "script_compiler/saved_program.h"
 #include "script_component/native_lookup.h"
 #include "script_component/runner_machine_link.h"
@@ -99,12 +100,11 @@ ComPtr<IDispatch> TDelphiRunner::GetDispatch() { return ComPtr<IDispatch>(static
 
 std::string TDelphiRunner::GetSelfName() { return "self"; }
 
+// The owner's reference is one of the count, so that exactly one release, the owner's or the
+// last outside one, frees the runner even when both happen at once on two threads.
 void TDelphiRunner::Dispose() {
-  if (FRefCount.load() > 0) {
-    FFreePending = true;
-    return;
-  }
-  delete this;
+  FFreePending = true;
+  Release();
 }
 
 void TDelphiRunner::Terminate() {
@@ -131,12 +131,10 @@ void TDelphiRunner::InstallProgram(std::unique_ptr<compiler::THalCompiler> compi
   for (int32_t i = 0; i < idents.Count(); ++i) entries.push_back(machineEntry(idents.Item(i)));
   FCompiler = std::move(compiler);
   FEntries = std::move(entries);
-  try {
-    FProg = std::make_unique<script_vm::TBinProg>(image, FLink.get());
-  } catch (...) {
-    ForgetProgram();
-    throw;
-  }
+  // A program that cannot be built leaves no tables of its compiler behind.
+  rtl::ScopeGuard forget([this] { ForgetProgram(); });
+  FProg = std::make_unique<script_vm::TBinProg>(image, FLink.get());
+  forget.dismiss();
   if (FDebugHooks) {
     FProg->FDebugHooks = FDebugHooks;
     FProg->FDebugging = true;
@@ -225,8 +223,8 @@ HRESULT TDelphiRunner::QueryInterface(const automation::IID& iid, void** object)
 uint32_t TDelphiRunner::AddRef() { return uint32_t(FRefCount.fetch_add(1) + 1); }
 
 uint32_t TDelphiRunner::Release() {
-  const int32_t left = FRefCount.fetch_sub(1) - 1;
-  if (left == 0 && FFreePending) delete this;
+  const int32_t left = FRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  if (left == 0) delete this;
   return uint32_t(left);
 }
 

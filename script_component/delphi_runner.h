@@ -71,7 +71,7 @@ class TDelphiRunner final : public TScriptRunner, public automation::IDispatch {
 
   std::unique_ptr<script_vm::TBinProg> FProg;
   std::unique_ptr<compiler::THalCompiler> FCompiler;
-  std::atomic<int32_t> FRefCount{0};
+  std::atomic<int32_t> FRefCount{1};  // the owner's reference and those handed out
   std::string FSource;
   // The name cache, compared exactly as the caller spelled the name.
   std::u16string FLastName;

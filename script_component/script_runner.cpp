@@ -37,6 +37,8 @@ void TScriptRunner::ReleaseItem(std::string_view name) {
 
 void TScriptRunner::Dispose() { delete this; }
 
+void RunnerDisposer::operator()(TScriptRunner* runner) const noexcept { runner->Dispose(); }
+
 void TScriptRunner::Terminate() {}
 
 void TScriptRunner::CallFunction(const char* name, int32_t argCount, Variant* args, Variant& result) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,14 @@ class IScripterServices {
 // The runner's OnError: CharNo and LineNo are 0-based.
 using TRunnerErrorHandler = std::function<void(TScriptRunner* sender, const automation::EXCEPINFO& info,
                                                int32_t charNo, int32_t lineNo, bool& handled)>;
+
+class TScriptRunner;
+
+// Owns a runner: letting go of it disposes of it (slot 4).
+struct RunnerDisposer {
+  void operator()(TScriptRunner* runner) const noexcept;
+};
+using RunnerHolder = std::unique_ptr<TScriptRunner, RunnerDisposer>;
 
 class TScriptRunner : public vcl::TObject, public IScriptRunnerLink {
   VCL_CLASS

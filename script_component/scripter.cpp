@@ -6,6 +6,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope_guard.h"
 #include "script_compiler/saved_program.h"
 #include "script_component/event_binding.h"
 #include "script_component/global_lock.h"
@@ -115,7 +116,7 @@ void TQzScripter::SetModule(vcl::TComponent* value) {
   if (FModule == value) return;
   // The runner drops the module it was given; its events are no longer the script's.
   if (RunInfo && RunInfo->Module) {
-    UnbindModuleEvents(RunInfo->Module, RunInfo->Runner);
+    UnbindModuleEvents(RunInfo->Module, RunInfo->Runner.get());
     ForgetRunModule();
   }
   if (FModule) FModule->RemoveFreeNotification(this);
@@ -235,17 +236,9 @@ bool TQzScripter::CreateRunner() {
   }
   vcl::TComponent* runnerModule = GetModule();
   addToScripterList(this);
-  bool made;
-  try {
-    made = CreateRunInfo(ChooseRunnerClass(), runnerModule);
-  } catch (...) {
-    removeFromScripterList(this);
-    throw;
-  }
-  if (!made) {
-    removeFromScripterList(this);
-    return false;
-  }
+  rtl::ScopeGuard unlist([this] { removeFromScripterList(this); });
+  if (!CreateRunInfo(ChooseRunnerClass(), runnerModule)) return false;
+  unlist.dismiss();
   FChanged = false;
   if (FModule) addToModuleScripters(this);
   return true;
@@ -256,36 +249,33 @@ bool TQzScripter::CreateRunInfo(const TRunnerEntry& entry, vcl::TComponent* runn
   auto info = std::make_unique<TRunInfo>();
   info->Module = runnerModule;
   info->ModalRun = ModalRun;
-  info->Runner = entry.Create(this, ScriptName.empty() ? FScriptFile : ScriptName);
-  TScriptRunner* runner = info->Runner;
+  info->Runner.reset(entry.Create(this, ScriptName.empty() ? FScriptFile : ScriptName));
+  TScriptRunner* runner = info->Runner.get();
   RunInfo = std::move(info);
-  try {
-    runner->Module = runnerModule;
-    runner->OnError = [this](TScriptRunner* sender, const automation::EXCEPINFO& excepInfo, int32_t charNo,
-                             int32_t lineNo,
-                             bool& handled) { DoScriptError(sender, excepInfo, charNo, lineNo, handled); };
-    runner->AddItem("vcl", true, LibraryWrapper());
-    RunInfo->SelfWrapper = TQzompWrapper::createRunnerWrapper(runner);
-    runner->SelfWrapper = static_cast<TQzompWrapper*>(RunInfo->SelfWrapper.get());
-    runner->AddItem("@@@", true, RunInfo->SelfWrapper.get());
-    if (runnerModule) {
-      automation::ComPtr<automation::IDispatch> moduleWrapper = ModuleDispatch(runnerModule);
-      runner->AddItem(runnerModule->Name(), true, moduleWrapper.get());
-      std::string selfName = runner->GetSelfName();
-      if (!selfName.empty()) runner->AddItem(selfName, false, moduleWrapper.get());
-    }
-    if (!FSavedProgram.empty()) {
-      runner->ReadProgram(FSavedProgram);
-    } else if (!runner->Compile(ScriptText())) {
-      FreeRunInfo();
-      return false;
-    }
-    // The form file's handler names become calls of the script's routines.
-    if (FBindEvents && runnerModule) BindModuleEvents(runnerModule, runner, true);
-  } catch (...) {
-    FreeRunInfo();
-    throw;
+  // Whatever was built goes again when a step below fails or the compilation is refused.
+  rtl::ScopeGuard freeBuilt([this] { FreeRunInfo(); });
+  runner->Module = runnerModule;
+  runner->OnError = [this](TScriptRunner* sender, const automation::EXCEPINFO& excepInfo, int32_t charNo,
+                           int32_t lineNo,
+                           bool& handled) { DoScriptError(sender, excepInfo, charNo, lineNo, handled); };
+  runner->AddItem("vcl", true, LibraryWrapper());
+  RunInfo->SelfWrapper = TQzompWrapper::createRunnerWrapper(runner);
+  runner->SelfWrapper = static_cast<TQzompWrapper*>(RunInfo->SelfWrapper.get());
+  runner->AddItem("@@@", true, RunInfo->SelfWrapper.get());
+  if (runnerModule) {
+    automation::ComPtr<automation::IDispatch> moduleWrapper = ModuleDispatch(runnerModule);
+    runner->AddItem(runnerModule->Name(), true, moduleWrapper.get());
+    std::string selfName = runner->GetSelfName();
+    if (!selfName.empty()) runner->AddItem(selfName, false, moduleWrapper.get());
   }
+  if (!FSavedProgram.empty()) {
+    runner->ReadProgram(FSavedProgram);
+  } else if (!runner->Compile(ScriptText())) {
+    return false;
+  }
+  // The form file's handler names become calls of the script's routines.
+  if (FBindEvents && runnerModule) BindModuleEvents(runnerModule, runner, true);
+  freeBuilt.dismiss();
   return true;
 }
 
@@ -335,13 +325,12 @@ void TQzScripter::ReleaseRunInfo() noexcept {
 void TQzScripter::FreeRunInfo() noexcept {
   if (!RunInfo) return;
   std::unique_ptr<TRunInfo> info = std::move(RunInfo);
-  TScriptRunner* runner = info->Runner;
-  if (runner) {
+  if (TScriptRunner* runner = info->Runner.get()) {
     if (info->Module) UnbindModuleEvents(info->Module, runner);
     runner->Reset();
     if (runner->SelfWrapper) runner->SelfWrapper->detachRunner();
     runner->SelfWrapper = nullptr;
-    runner->Dispose();
+    info->Runner.reset();
   }
   info->SelfWrapper = {};
   info->Objects.clear();
@@ -385,10 +374,9 @@ void TQzScripter::Notification(vcl::TComponent* AComponent, vcl::TOperation Oper
   FOwnsModule = false;
   ForgetRunModule();
   FModule = nullptr;
+  // A root gives up the reference its run made, as a unit does: it goes with the last one.
   if (!FRoot)
     Reset();
-  else if (FRoot == this)
-    delete this;
   else
     Release();
 }

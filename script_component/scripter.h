@@ -40,7 +40,7 @@ using TAutoCreateFormHandler = std::function<void(vcl::TObject* sender, const st
 
 // The live runner of one preparation and what belongs to it.
 struct TRunInfo {
-  TScriptRunner* Runner = nullptr;
+  RunnerHolder Runner;
   std::vector<std::unique_ptr<vcl::TObject>> Objects;
   vcl::TComponent* Module = nullptr;
   bool ModalRun = false;
@@ -154,7 +154,7 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
 
   // nil without UseModule; else the module, or this scripter, as its form or data module.
   vcl::TComponent* GetModule() const noexcept;
-  TScriptRunner* Runner() const noexcept { return RunInfo ? RunInfo->Runner : nullptr; }
+  TScriptRunner* Runner() const noexcept { return RunInfo ? RunInfo->Runner.get() : nullptr; }
   bool Aborted() const noexcept { return FAborted; }
   bool Changed() const noexcept { return FChanged; }
   bool OwnsModule() const noexcept { return FOwnsModule; }

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "platform/rtl/scope_guard.h"
 #include "platform/ui/prompter.h"
 #include "script_component/scripter.h"
 #include "script_component/scripter_messages.h"
@@ -13,12 +14,6 @@ namespace {
 
 // The title of the error box: the program's name, as an application titles itself.
 std::string applicationTitle() { return program_invocation_short_name; }
-
-// Empties the record's texts even when the handler throws.
-struct ExcepInfoOwner {
-  automation::EXCEPINFO info{};
-  ~ExcepInfoOwner() { automation::clearExcepInfo(info); }
-};
 
 }  // namespace
 
@@ -50,14 +45,9 @@ void TQzScripter::DoScriptError(TScriptRunner*, const automation::EXCEPINFO& exc
     throw rtl::Exception(FormatErrorMessage(excepInfo, charNo, lineNo));
   } else {
     InErrorBox = true;
+    rtl::ScopeGuard boxClosed([this] { InErrorBox = false; });
     std::string text = FormatErrorMessage(excepInfo, charNo, lineNo) + "\r\n\r\n" + std::string(kContinueExecution);
-    try {
-      handled = ui::messageBox(text, applicationTitle(), ui::Buttons::OKCancel, ui::Icon::Error) == ui::IDOK;
-    } catch (...) {
-      InErrorBox = false;
-      throw;
-    }
-    InErrorBox = false;
+    handled = ui::messageBox(text, applicationTitle(), ui::Buttons::OKCancel, ui::Icon::Error) == ui::IDOK;
   }
   if (handled) return;
   FAborted = true;
@@ -66,7 +56,7 @@ void TQzScripter::DoScriptError(TScriptRunner*, const automation::EXCEPINFO& exc
 
 void TQzScripter::RaiseError(std::string_view message) {
   if (OnError) {
-    ExcepInfoOwner record;
+    automation::ExcepInfoHolder record;
     record.info.bstrDescription = automation::bstrFromUtf8(message);
     bool handled = false;
     OnError(this, record.info, -1, -1, handled);

@@ -1,7 +1,5 @@
 #include "script_component/scripter_run.h"
 
-#include <memory>
-
 #include "script_component/scripter.h"
 
 namespace script_component {
@@ -27,19 +25,17 @@ TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer) {
 }
 
 TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObserver* observer) {
-  auto owned = std::make_unique<TQzScripter>(nullptr);
-  owned->ModalRun = modalRun;
-  owned->SetRoot(owned.get());
-  owned->SetScriptFile(fileName);
-  TQzScripter* scripter = owned.get();
+  auto scripter = automation::ComPtr<TQzScripter>::adopt(new TQzScripter(nullptr));
+  scripter->ModalRun = modalRun;
+  scripter->SetRoot(scripter.get());
+  scripter->SetScriptFile(fileName);
   RunScripter(scripter, observer);
-  // RunScripter freed an aborted scripter itself; a kept one now owns itself.
-  owned.release();
-  return scripter;
+  // A kept scripter holds its own reference from now on: it goes with its form or the library.
+  return scripter.detach();
 }
 
 // Showing a module form after the run, and hooking its close, come with the form library.
-void RunScripter(TQzScripter*& scripter, RunObserver* observer) {
+void RunScripter(automation::ComPtr<TQzScripter>& scripter, RunObserver* observer) {
   scripter->SetBindEvents(true);
   automation::VariantHolder result;
   if (!observer) {
@@ -52,15 +48,11 @@ void RunScripter(TQzScripter*& scripter, RunObserver* observer) {
       observer->Prepared(*scripter);
       scripter->Run(result.get());
     } else {
-      delete scripter;
       scripter = nullptr;
       return;
     }
   }
-  if (scripter->Aborted()) {
-    delete scripter;
-    scripter = nullptr;
-  }
+  if (scripter->Aborted()) scripter = nullptr;
 }
 
 }  // namespace script_component

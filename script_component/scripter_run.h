@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/automation/dispatch.h"
+
 namespace script_component {
 
 class TQzScripter;
@@ -28,7 +30,8 @@ class RunObserver {
 // in a way the scripter does not handle. The observer, when given, must outlive the call.
 TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer = nullptr);
 TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObserver* observer = nullptr);
-// Runs the scripter; frees it and sets it to nil when the run ended aborted.
-void RunScripter(TQzScripter*& scripter, RunObserver* observer = nullptr);
+// Runs the scripter, of which the caller holds one reference; lets go of it (freeing it) and
+// leaves nil when the run ended aborted.
+void RunScripter(automation::ComPtr<TQzScripter>& scripter, RunObserver* observer = nullptr);
 
 }  // namespace script_component

@@ -62,19 +62,15 @@ TQzScripter* TQzScripter::GetUnitScripter(std::string_view unitName) {
   if (unit) {
     unit->AddRef();
   } else {
-    unit = static_cast<TQzScripter*>(ClassType()->NewInstance());
-    unit->SetBindEvents(FBindEvents);
-    unit->SetScriptFile(fileName);
-    unit->SetFilerID(filerID);
-    unit->ProjectFiles = ProjectFiles;
-    unit->SetRoot(FRoot);
-    try {
-      automation::VariantHolder result;
-      unit->Run(result.get());
-    } catch (...) {
-      delete unit;
-      throw;
-    }
+    auto made = automation::ComPtr<TQzScripter>::adopt(static_cast<TQzScripter*>(ClassType()->NewInstance()));
+    made->SetBindEvents(FBindEvents);
+    made->SetScriptFile(fileName);
+    made->SetFilerID(filerID);
+    made->ProjectFiles = ProjectFiles;
+    made->SetRoot(FRoot);
+    automation::VariantHolder result;
+    made->Run(result.get());
+    unit = made.detach();
   }
   unit->FreeNotification(this);
   FUnits.push_back(unit);

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/rtl/engine_context.h"
+#include "platform/rtl/scope_guard.h"
 #include "script_component/builtins.h"
 #include "script_component/delphi_runner.h"
 #include "script_component/global_lock.h"
@@ -61,22 +62,20 @@ void stopEngine() noexcept {
 void StartScriptel() {
   std::lock_guard guard(startLock);
   if (started) return;
-  try {
-    rtl::startEngine();
-    // The parts the stop uses are made first, so that they outlive the others.
-    script_component::GlobalLock();
-    script_component::LibraryWrapper();
-    script_component::LoadDepth();
-    // The scripter's unit first, then the Pascal runner's, then the library units.
-    script_component::RegisterSystemScriptRunners();
-    script_component::registerScripterRoutines();
-    script_component::RegisterDelphiRunner();
-    script_component::RegisterBuiltins(script_component::TDelphiRunner::staticClass());
-    script_library::startUnits(libraryUnits());
-  } catch (...) {
-    stopEngine();
-    throw;
-  }
+  rtl::startEngine();
+  // A start that fails half-way takes back what it made.
+  rtl::ScopeGuard undo([] { stopEngine(); });
+  // The parts the stop uses are made first, so that they outlive the others.
+  script_component::GlobalLock();
+  script_component::LibraryWrapper();
+  script_component::LoadDepth();
+  // The scripter's unit first, then the Pascal runner's, then the library units.
+  script_component::RegisterSystemScriptRunners();
+  script_component::registerScripterRoutines();
+  script_component::RegisterDelphiRunner();
+  script_component::RegisterBuiltins(script_component::TDelphiRunner::staticClass());
+  script_library::startUnits(libraryUnits());
+  undo.dismiss();
   SetScriptFileRunner(&fileRunner);
   started = true;
 }

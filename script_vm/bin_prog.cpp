@@ -24,10 +24,16 @@ std::string imageFault(std::string_view what, size_t index) {
 
 std::thread::id mainThreadId() noexcept { return kLoadThread; }
 
+// The innermost object goes first, as the script would have let go of them.
 TInterfaceStack::~TInterfaceStack() {
-  while (!entries_.IsEmpty()) {
-    if (IDispatch* d = entries_.Pop()) d->Release();
-  }
+  while (!entries_.empty()) entries_.pop_back();
+}
+
+ComPtr<IDispatch> TInterfaceStack::Pop() {
+  if (entries_.empty()) raiseStackEmpty();
+  ComPtr<IDispatch> top = std::move(entries_.back());
+  entries_.pop_back();
+  return top;
 }
 
 TBinProgThreadVars* TBinProgThreadVarList::Find(std::thread::id thread) const noexcept {
@@ -245,15 +251,9 @@ void TBinProg::RaiseRuntimeError(TBinProgThreadVars& tv, std::string_view messag
   }
   bool handled = false;
   if (FRunner) {
-    EXCEPINFO info{};
-    info.bstrDescription = bstrFromUtf8(message);
-    try {
-      FRunner->HandleError(info, col, line, handled);
-    } catch (...) {
-      clearExcepInfo(info);
-      throw;
-    }
-    clearExcepInfo(info);
+    automation::ExcepInfoHolder record;
+    record.info.bstrDescription = bstrFromUtf8(message);
+    FRunner->HandleError(record.info, col, line, handled);
   }
   if (handled) throw rtl::EAbort(std::string(rtl::messageText(rtl::Msg::SOperationAborted)));
   throw ECompilerError(syntaxErrorText(line, col, message));

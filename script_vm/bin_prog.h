@@ -20,6 +20,7 @@
 
 namespace script_vm {
 
+using automation::ComPtr;
 using automation::HRESULT;
 
 // An exception a run raised or met: from its raise until the handler that took it ends,
@@ -84,15 +85,15 @@ class TInterfaceStack {
   TInterfaceStack(const TInterfaceStack&) = delete;
   TInterfaceStack& operator=(const TInterfaceStack&) = delete;
   ~TInterfaceStack();
-  void Push(IDispatch* counted) { entries_.Push(counted); }
-  // The top entry; the caller takes over its reference.
-  IDispatch* Pop() { return entries_.Pop(); }
-  bool IsEmpty() const noexcept { return entries_.IsEmpty(); }
-  int32_t Count() const noexcept { return entries_.Count(); }
-  IDispatch* operator[](int32_t i) noexcept { return entries_[i]; }
+  void Push(ComPtr<IDispatch> object) { entries_.push_back(std::move(object)); }
+  // The top entry, with its reference.
+  ComPtr<IDispatch> Pop();
+  bool IsEmpty() const noexcept { return entries_.empty(); }
+  int32_t Count() const noexcept { return static_cast<int32_t>(entries_.size()); }
+  IDispatch* operator[](int32_t i) noexcept { return entries_[static_cast<size_t>(i)].get(); }
 
  private:
-  TEntryStack<IDispatch*> entries_;
+  std::vector<ComPtr<IDispatch>> entries_;
 };
 
 class TBinProgThreadVars {

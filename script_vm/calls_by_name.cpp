@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/automation/bstr.h"
+#include "platform/rtl/scope_guard.h"
 #include "script_vm/interpreter.h"
 
 namespace script_vm {
@@ -92,18 +93,15 @@ std::string_view statusText(HRESULT status) noexcept {
 void TBinProg::ReadArguments(TBinProgThreadVars& tv, int32_t count, ArgumentList& args) {
   if (count < 0) raiseInvalidReference();
   args.resize(static_cast<size_t>(count));
-  try {
-    for (int32_t i = 0; i < count; ++i) {
-      const int64_t slot = int64_t{tv.FBase} + NextWord(tv);
-      const Variant* value =
-          slot >= 0 && slot < tv.FStack.Size() ? tv.FStack.Slot(static_cast<int32_t>(slot)) : nullptr;
-      if (!value) raiseInvalidReference();
-      variantCopy(args[count - 1 - i], *value);  // a reference stays a reference
-    }
-  } catch (...) {
-    ClearArguments(args);
-    throw;
+  rtl::ScopeGuard clearArgs([&] { ClearArguments(args); });
+  for (int32_t i = 0; i < count; ++i) {
+    const int64_t slot = int64_t{tv.FBase} + NextWord(tv);
+    const Variant* value =
+        slot >= 0 && slot < tv.FStack.Size() ? tv.FStack.Slot(static_cast<int32_t>(slot)) : nullptr;
+    if (!value) raiseInvalidReference();
+    variantCopy(args[count - 1 - i], *value);  // a reference stays a reference
   }
+  clearArgs.dismiss();
   if (tv.FWordIndex != 0) ++tv.FPC;
   tv.FWordIndex = 0;
 }
@@ -171,7 +169,7 @@ void Interpreter::callByName(TBinProg& prog, TBinProgThreadVars& tv, int32_t op,
   CallOutcome call;
   const bool member = op == opCallMember || op == opCallMemberNoArgs || op == opSetMember;
   if (member && !tv.FObjects.IsEmpty()) {
-    ComPtr<IDispatch> object = ComPtr<IDispatch>::adopt(tv.FObjects.Pop());
+    ComPtr<IDispatch> object = tv.FObjects.Pop();
     if (object) invokeByName(object.get(), wideName, flags, args, call);
   } else if (IDispatch* item = prog.FRunner ? prog.FRunner->FindItem(name) : nullptr) {
     variantClear(call.result.get());
@@ -218,19 +216,10 @@ void Interpreter::callExternal(TBinProg& prog, TBinProgThreadVars& tv, Variant* 
 
 void Interpreter::pushObject(TInterfaceStack& stack, const Variant* x) {
   const Variant& v = variantDeref(*x);
-  IDispatch* object = v.vt == varDispatch ? v.pdispVal : nullptr;
-  if (object) object->AddRef();
-  try {
-    stack.Push(object);
-  } catch (...) {
-    if (object) object->Release();
-    throw;
-  }
+  stack.Push(ComPtr<IDispatch>(v.vt == varDispatch ? v.pdispVal : nullptr));
 }
 
-void Interpreter::popObject(TInterfaceStack& stack) {
-  if (IDispatch* object = stack.Pop()) object->Release();
-}
+void Interpreter::popObject(TInterfaceStack& stack) { stack.Pop(); }
 
 void Interpreter::evaluate(TBinProg& prog, Variant* x) {
   const std::string text = toText(*x);

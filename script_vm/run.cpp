@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/rtl/scope_guard.h"
 #include "script_vm/interpreter.h"
 
 namespace script_vm {
@@ -81,40 +82,35 @@ void TBinProg::Run(int32_t entry, Variant* args, int32_t argCount,
     RestoreState(std::move(saved));
     DetachThread();
   };
-  try {
-    if (entry < 0 || entry >= FCodeCount) Interpreter::badTarget();
-    tv.FPC = entry;
-    FStopRequested = false;
-    if (routine && routine->Kind == TIdentListItem::kFunction) {
-      tv.FStack.Reserve(1);
-      reserved = true;
-    }
-    if (routine) {
-      const int32_t params = static_cast<int32_t>(routine->Params.size());
-      const int32_t given = std::min(std::max(argCount, 0), params);
-      for (int32_t k = 0; k < given; ++k) {
-        Variant& arg = variantDeref(args[given - 1 - k]);
-        if (routine->Params[k]) tv.FStack.PushRef(&arg);
-        else tv.FStack.Push(arg);
-      }
-      const int32_t defaults = static_cast<int32_t>(routine->Defaults.size());
-      for (int32_t k = std::max(argCount, 0); k < params; ++k) {
-        const int32_t d = k - (params - defaults);
-        const int32_t index = d >= 0 ? routine->Defaults[d] : -1;
-        tv.FStack.Push(index >= 0 && index < FConstCount ? FConsts[index] : Variant::empty());
-      }
-    }
-    if (!FInitialized.exchange(true)) {
-      tv.FPC = FInitEntry;
-      runLoop(tv);
-      tv.FPC = entry;
-    }
-    runLoop(tv);
-  } catch (...) {
-    finish();
-    throw;
+  rtl::ScopeGuard finished(finish);
+  if (entry < 0 || entry >= FCodeCount) Interpreter::badTarget();
+  tv.FPC = entry;
+  FStopRequested = false;
+  if (routine && routine->Kind == TIdentListItem::kFunction) {
+    tv.FStack.Reserve(1);
+    reserved = true;
   }
-  finish();
+  if (routine) {
+    const int32_t params = static_cast<int32_t>(routine->Params.size());
+    const int32_t given = std::min(std::max(argCount, 0), params);
+    for (int32_t k = 0; k < given; ++k) {
+      Variant& arg = variantDeref(args[given - 1 - k]);
+      if (routine->Params[k]) tv.FStack.PushRef(&arg);
+      else tv.FStack.Push(arg);
+    }
+    const int32_t defaults = static_cast<int32_t>(routine->Defaults.size());
+    for (int32_t k = std::max(argCount, 0); k < params; ++k) {
+      const int32_t d = k - (params - defaults);
+      const int32_t index = d >= 0 ? routine->Defaults[d] : -1;
+      tv.FStack.Push(index >= 0 && index < FConstCount ? FConsts[index] : Variant::empty());
+    }
+  }
+  if (!FInitialized.exchange(true)) {
+    tv.FPC = FInitEntry;
+    runLoop(tv);
+    tv.FPC = entry;
+  }
+  runLoop(tv);
 }
 
 void TBinProg::RunLoop() { runLoop(ThreadVars()); }

@@ -61,6 +61,15 @@ struct EXCEPINFO {
 // Releases the texts of an exception record and empties it.
 void clearExcepInfo(EXCEPINFO& info) noexcept;
 
+// Owns the texts of one exception record: they go with it, also when a handler throws.
+struct ExcepInfoHolder {
+  EXCEPINFO info{};
+  ExcepInfoHolder() = default;
+  ExcepInfoHolder(const ExcepInfoHolder&) = delete;
+  ExcepInfoHolder& operator=(const ExcepInfoHolder&) = delete;
+  ~ExcepInfoHolder() { clearExcepInfo(info); }
+};
+
 class IDispatch : public IUnknown {
  public:
   virtual HRESULT GetTypeInfoCount(uint32_t* count) = 0;
@@ -96,6 +105,7 @@ class ComPtr {
   }
   T* get() const noexcept { return p_; }
   T* operator->() const noexcept { return p_; }
+  T& operator*() const noexcept { return *p_; }
   explicit operator bool() const noexcept { return p_ != nullptr; }
   T* detach() noexcept { return std::exchange(p_, nullptr); }
   T** out() noexcept {

@@ -9,6 +9,7 @@
 
 #include "platform/automation/variant_coercion.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/scope_guard.h"
 
 namespace automation {
 
@@ -133,12 +134,12 @@ void concatenate(Variant& left, const Variant& a, const Variant& b) {
     AnsiString text = AnsiString::share(a.strVal);
     const bool fromLeft = &a == &left;
     if (fromLeft) variantClear(left);
-    try {
-      text.append(tail);
-    } catch (...) {
+    // A failed append gives left its string back.
+    rtl::ScopeGuard giveBack([&] {
       if (fromLeft) left = Variant::adoptString(std::move(text));
-      throw;
-    }
+    });
+    text.append(tail);
+    giveBack.dismiss();
     store(left, Variant::adoptString(std::move(text)));
     return;
   }
@@ -148,13 +149,12 @@ void concatenate(Variant& left, const Variant& a, const Variant& b) {
   BSTR text = a.vt == varOleStr ? bstrShare(a.bstrVal) : bstrFromUtf8(varToUtf8(a));
   const bool fromLeft = &a == &left && a.vt == varOleStr;
   if (fromLeft) variantClear(left);
-  try {
-    bstrAppend(text, tail);
-  } catch (...) {
+  rtl::ScopeGuard giveBack([&] {
     if (fromLeft) left = Variant::adoptWide(text);
     else sysFreeString(text);
-    throw;
-  }
+  });
+  bstrAppend(text, tail);
+  giveBack.dismiss();
   store(left, Variant::adoptWide(text));
 }
 

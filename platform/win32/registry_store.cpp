@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/rtl/scope_guard.h"
 #include "platform/win32/unique_fd.h"
 
 namespace win32 {
@@ -363,14 +364,11 @@ void saveHive(RootKey root, const std::filesystem::path& file, const Hive& hive)
   std::string pattern = file.string() + ".XXXXXX";
   UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
   if (!fd.valid()) raiseFileError(file, std::strerror(errno));
-  try {
-    writeAll(fd.get(), formatHive(root, hive), pattern);
-    if (::fsync(fd.get()) != 0) raiseFileError(pattern, std::strerror(errno));
-    if (::rename(pattern.c_str(), file.c_str()) != 0) raiseFileError(file, std::strerror(errno));
-  } catch (...) {
-    ::unlink(pattern.c_str());
-    throw;
-  }
+  rtl::ScopeGuard removeTemporary([&] { ::unlink(pattern.c_str()); });
+  writeAll(fd.get(), formatHive(root, hive), pattern);
+  if (::fsync(fd.get()) != 0) raiseFileError(pattern, std::strerror(errno));
+  if (::rename(pattern.c_str(), file.c_str()) != 0) raiseFileError(file, std::strerror(errno));
+  removeTemporary.dismiss();
 }
 
 void ensureDirectory(const std::filesystem::path& dir) {

@@ -100,6 +100,19 @@ TEST(DelphiRunnerLife, DisposeWaitsForTheLastReference) {
   held = {};  // frees the runner (the sanitizer build checks)
 }
 
+// The owner's Dispose and the last outside release may meet on two threads: the runner goes
+// exactly once (the sanitizer builds see a leak or a second free otherwise).
+TEST(DelphiRunnerLife, DisposeAndTheLastReleaseOnTwoThreadsFreeTheRunnerOnce) {
+  FakeScripter scripter;
+  for (int round = 0; round < 200; ++round) {
+    auto* runner = new TDelphiRunner(&scripter, "");
+    IDispatch* held = runner->GetDispatch().detach();
+    std::thread other([held] { held->Release(); });
+    runner->Dispose();
+    other.join();
+  }
+}
+
 TEST_F(RunnerTest, TerminateStopsTheProgramAndRaisesThroughTheScripter) {
   compile("begin\nend.");
   EXPECT_THROW(runner->Terminate(), rtl::Exception);

@@ -225,6 +225,27 @@ TEST_F(ScripterRunTest, TheModuleIsSeenUnderItsNameAndAsSelfUntilItIsDestroyed) 
   EXPECT_EQ(s->Runner(), nullptr) << "a scripter without root resets itself";
 }
 
+// A root scripter lives as long as its module, and no shorter than a reference still held.
+TEST_F(ScripterRunTest, ARootScripterGoesWithItsModuleOrWithTheLastReferenceAfterIt) {
+  for (bool held : {false, true}) {
+    auto* module = new vcl::TComponent(nullptr);
+    module->SetName("Panel");
+    auto* s = scripterFor("begin end.");
+    s->SetRoot(s);
+    s->SetModule(module);
+    VariantHolder result;
+    s->Run(result.get());
+    if (held) s->AddRef();
+    delete module;
+    EXPECT_EQ(inScripterList(s), held);
+    if (held) {
+      EXPECT_EQ(s->Module(), nullptr);
+      s->Release();
+      EXPECT_FALSE(inScripterList(s));
+    }
+  }
+}
+
 TEST_F(ScripterRunTest, ThePublishedPropertiesAreListedInOrderAndReachTheScripter) {
   std::vector<std::string> names;
   for (const vcl::TPropInfo& p : TQzScripter::staticClass().Properties) names.emplace_back(p.Name);
