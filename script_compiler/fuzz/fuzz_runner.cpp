@@ -19,9 +19,10 @@ namespace {
 // until disarmed; a stop takes effect after the current instruction, as a host's would.
 class Watchdog {
  public:
+  // Never destroyed: its thread waits on it until the process is gone.
   static Watchdog& instance() {
-    static Watchdog watchdog;
-    return watchdog;
+    static Watchdog* const watchdog = new Watchdog;
+    return *watchdog;
   }
   void arm(script_vm::TBinProg& program, std::chrono::milliseconds deadline) {
     std::lock_guard lock(mutex_);
