@@ -31,6 +31,21 @@ struct CurrentRunScope {
   TBinProgThreadVars* outer;
 };
 
+// Runs nest (natives calling back, evaluations calling functions) on the thread's one native
+// stack; past this many the next would overflow it, so it is the stack-overflow error.
+constexpr int kMaxNestedRuns = 200;
+thread_local int tNestedRuns = 0;
+
+struct NestedRun {
+  NestedRun() {
+    if (tNestedRuns >= kMaxNestedRuns) raiseStackOverflow();
+    ++tNestedRuns;
+  }
+  ~NestedRun() { --tNestedRuns; }
+  NestedRun(const NestedRun&) = delete;
+  NestedRun& operator=(const NestedRun&) = delete;
+};
+
 bool isStackOverflow(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
@@ -66,6 +81,7 @@ void unwindTo(TBinProgThreadVars& tv, const RunMark& mark) noexcept {
 
 void TBinProg::Run(int32_t entry, Variant* args, int32_t argCount,
                    const TIdentListItem* routine, Variant* result) {
+  const NestedRun nested;
   AttachThread();
   TBinProgThreadVars& tv = ThreadVars();
   const CurrentRunScope current(tv);
