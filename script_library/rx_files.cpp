@@ -257,8 +257,10 @@ bool isFileSystemRoot(const std::string& path) {
 
 bool ClearDir(const AnsiString& path, bool remove) {
   std::string dir = path.str();
+  // A link in the directory's place is not followed, nor made to be by a trailing separator.
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   if (!isDirectory(dir)) return false;
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 || !clearOpenDirectory(fd, remove)) return false;
   if (remove && !isFileSystemRoot(dir)) return ::rmdir(dir.c_str()) == 0;
   return true;

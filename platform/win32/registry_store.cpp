@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/rtl/scope_guard.h"
 #include "platform/win32/unique_fd.h"
@@ -63,37 +66,105 @@ struct NamedValue {
   RegValue value;
 };
 
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = foldCase(c);
+  return out;
+}
+
+// The segments of a normalized path ("" has none).
+std::vector<std::string_view> segmentsOf(std::string_view path) {
+  std::vector<std::string_view> segments;
+  for (size_t pos = 0; pos < path.size();) {
+    size_t end = std::min(path.find('\\', pos), path.size());
+    segments.push_back(path.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return segments;
+}
+
 struct Key {
-  std::string path;  // as first created; "" is the root itself
+  std::string name;  // this key's own segment, as first created; "" for the root
+  size_t parent = 0;
+  size_t children = 0;
   std::vector<NamedValue> values;
+  std::unordered_map<std::string, size_t> valueIndex;  // by folded name
 
   NamedValue* find(std::string_view name) {
-    auto it = std::find_if(values.begin(), values.end(), [&](const NamedValue& v) { return sameText(v.name, name); });
-    return it == values.end() ? nullptr : &*it;
+    auto it = valueIndex.find(folded(name));
+    return it == valueIndex.end() ? nullptr : &values[it->second];
+  }
+  void set(std::string_view name, RegValue value) {
+    if (NamedValue* existing = find(name)) {
+      existing->value = std::move(value);
+      return;
+    }
+    valueIndex.emplace(folded(name), values.size());
+    values.push_back(NamedValue{std::string(name), std::move(value)});
+  }
+  bool erase(std::string_view name) {
+    auto it = valueIndex.find(folded(name));
+    if (it == valueIndex.end()) return false;
+    size_t at = it->second;
+    valueIndex.erase(it);
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
+    for (auto& [folded, index] : valueIndex)
+      if (index > at) --index;
+    return true;
   }
 };
 
-// One root key's file: its keys in the order they were created.
-struct Hive {
-  std::vector<Key> keys;
+// One root key's file: a tree of keys kept in the order they were created (a parent before
+// its children), found by parent and folded name, so that a key costs its own segment and
+// one lookup per level whatever the size of the hive.
+class Hive {
+ public:
+  Hive() : keys_(1) {}
 
   Key* find(std::string_view path) {
-    auto it = std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return sameText(k.path, path); });
-    return it == keys.end() ? nullptr : &*it;
+    size_t at = 0;
+    for (std::string_view segment : segmentsOf(path)) {
+      auto it = children_.find(childKey(at, segment));
+      if (it == children_.end()) return nullptr;
+      at = it->second;
+    }
+    return &keys_[at];
   }
-  // Creates the key with its parents; true when anything was added.
-  bool create(const std::string& path) {
+  // Creates the key with its missing parents; true when anything was added.
+  bool create(std::string_view path, Key** made = nullptr) {
     bool added = false;
-    for (size_t end = 0; end != std::string::npos;) {
-      end = path.find('\\', end + 1);
-      std::string prefix = path.substr(0, end);
-      if (!prefix.empty() && !find(prefix)) {
-        keys.push_back(Key{prefix, {}});
+    size_t at = 0;
+    for (std::string_view segment : segmentsOf(path)) {
+      auto [it, isNew] = children_.try_emplace(childKey(at, segment), keys_.size());
+      if (isNew) {
+        keys_.push_back(Key{std::string(segment), at, 0, {}, {}});
+        ++keys_[at].children;
         added = true;
       }
+      at = it->second;
     }
+    if (made) *made = &keys_[at];
     return added;
   }
+  const std::vector<Key>& keys() const noexcept { return keys_; }
+  std::string pathOf(size_t index) const {
+    std::vector<const std::string*> names;
+    for (size_t at = index; at != 0; at = keys_[at].parent) names.push_back(&keys_[at].name);
+    std::string path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+      if (!path.empty()) path += '\\';
+      path += **it;
+    }
+    return path;
+  }
+
+ private:
+  static std::string childKey(size_t parent, std::string_view segment) {
+    return std::to_string(parent) + '\\' + folded(segment);
+  }
+
+  std::vector<Key> keys_;  // [0] is the root key itself
+  std::unordered_map<std::string, size_t> children_;
 };
 
 // --- REGEDIT4 text -------------------------------------------------------------------
@@ -141,11 +212,16 @@ std::string formatData(const RegValue& v) {
   return prefix + hexBytes(v.data);
 }
 
+// A key gets a section when it has values, or when no child's section implies it; so a deep
+// key is one line, not one line for each of its parents.
 std::string formatHive(RootKey root, const Hive& hive) {
   std::string out = std::string(kHeader) + "\r\n\r\n";
-  for (const Key& key : hive.keys) {
+  const std::vector<Key>& keys = hive.keys();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const Key& key = keys[i];
+    if (key.values.empty() && (i == 0 || key.children > 0)) continue;
     out += "[" + std::string(rootKeyName(root));
-    if (!key.path.empty()) out += "\\" + key.path;
+    if (i != 0) out += "\\" + hive.pathOf(i);
     out += "]\r\n";
     for (const NamedValue& v : key.values) out += (v.name.empty() ? "@" : quote(v.name)) + "=" + formatData(v.value) + "\r\n";
     out += "\r\n";
@@ -214,13 +290,9 @@ class HiveParser {
     if (!sameText(name.substr(0, rootName.size()), rootName) ||
         (name.size() > rootName.size() && name[rootName.size()] != '\\'))
       fail("key outside " + std::string(rootName));
-    std::string path = normalizeKeyPath(name.substr(rootName.size()));
-    if (path.empty()) {
-      if (!hive.find("")) hive.keys.insert(hive.keys.begin(), Key{"", {}});
-    } else {
-      hive.create(path);
-    }
-    return *hive.find(path);
+    Key* key = nullptr;
+    hive.create(normalizeKeyPath(name.substr(rootName.size())), &key);
+    return *key;
   }
 
   // Reads a quoted string starting at pos (on the opening quote); pos ends after it.
@@ -299,11 +371,7 @@ class HiveParser {
     } else {
       fail("bad value data");
     }
-    if (NamedValue* existing = key.find(name)) {
-      existing->value = std::move(value);
-    } else {
-      key.values.push_back(NamedValue{std::move(name), std::move(value)});
-    }
+    key.set(name, std::move(value));
   }
 
   RootKey root_;
@@ -314,13 +382,22 @@ class HiveParser {
 
 // --- Files ---------------------------------------------------------------------------
 
-// Holds the hive's lock file locked for as long as it lives.
+// Holds the hive's lock file locked for as long as it lives. An existing lock file is used
+// where it is, through a link too; a new one is made only as a fresh file, so that a
+// dangling link in its place is refused rather than followed to create its target.
 class HiveLock {
  public:
   HiveLock(const std::filesystem::path& file, bool exclusive) {
     std::filesystem::path lockPath = file;
     lockPath += ".lock";
-    fd_.reset(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    while (!fd_.valid()) {
+      fd_.reset(::open(lockPath.c_str(), O_RDWR | O_CLOEXEC));
+      if (fd_.valid() || errno != ENOENT) break;
+      fd_.reset(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+      if (fd_.valid() || errno != EEXIST) break;
+      struct stat st{};
+      if (::lstat(lockPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) raiseFileError(lockPath, "a link to no file");
+    }
     if (!fd_.valid()) raiseFileError(lockPath, std::strerror(errno));
     while (::flock(fd_.get(), exclusive ? LOCK_EX : LOCK_SH) != 0) {
       if (errno != EINTR) raiseFileError(lockPath, std::strerror(errno));
@@ -331,22 +408,30 @@ class HiveLock {
   UniqueFd fd_;
 };
 
-Hive loadHive(RootKey root, const std::filesystem::path& file) {
-  UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) {
-    if (errno == ENOENT) return Hive{};
-    raiseFileError(file, std::strerror(errno));
+// What tells one version of a file from another: a write renames a new file into place.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  int64_t modified = 0, changed = 0;  // nanoseconds
+  bool operator==(const FileIdentity&) const = default;
+
+  static FileIdentity of(const struct stat& st) {
+    auto ns = [](const timespec& t) { return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    return {st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
   }
+};
+
+std::string readAll(int fd, const std::filesystem::path& file) {
   std::string text;
   char buffer[65536];
   while (true) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) raiseFileError(file, std::strerror(errno));
-    if (n == 0) break;
+    if (n == 0) return text;
     text.append(buffer, static_cast<size_t>(n));
   }
-  return HiveParser(root, file).parse(text);
 }
 
 void writeAll(int fd, std::string_view text, const std::filesystem::path& file) {
@@ -358,43 +443,40 @@ void writeAll(int fd, std::string_view text, const std::filesystem::path& file) 
   }
 }
 
+// The file a write replaces: the store file, or the file its link names, so that a linked
+// store file is written through instead of being replaced by a copy of its own.
+std::filesystem::path writeTarget(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
+  std::filesystem::path target = std::filesystem::canonical(file, ec);
+  if (ec) raiseFileError(file, "a link to no file");
+  return target;
+}
+
 // Writes beside the file and renames over it, so a reader sees the old or the new
-// contents and a crash midway leaves the old file whole.
-void saveHive(RootKey root, const std::filesystem::path& file, const Hive& hive) {
-  std::string pattern = file.string() + ".XXXXXX";
+// contents and a crash midway leaves the old file whole. The new file keeps the old one's
+// permissions; returns its identity.
+FileIdentity saveHive(RootKey root, const std::filesystem::path& file, const Hive& hive) {
+  const std::filesystem::path target = writeTarget(file);
+  std::string pattern = target.string() + ".XXXXXX";
   UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));
   if (!fd.valid()) raiseFileError(file, std::strerror(errno));
   rtl::ScopeGuard removeTemporary([&] { ::unlink(pattern.c_str()); });
+  struct stat old{};
+  if (::stat(target.c_str(), &old) == 0) (void)::fchmod(fd.get(), old.st_mode & 07777);
   writeAll(fd.get(), formatHive(root, hive), pattern);
   if (::fsync(fd.get()) != 0) raiseFileError(pattern, std::strerror(errno));
-  if (::rename(pattern.c_str(), file.c_str()) != 0) raiseFileError(file, std::strerror(errno));
+  if (::rename(pattern.c_str(), target.c_str()) != 0) raiseFileError(file, std::strerror(errno));
   removeTemporary.dismiss();
+  struct stat made{};
+  if (::fstat(fd.get(), &made) != 0) return {};
+  return FileIdentity::of(made);
 }
 
 void ensureDirectory(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) raiseFileError(dir, ec.message());
-}
-
-template <typename Change>
-void modifyHive(RootKey root, const std::filesystem::path& file, Change change) {
-  ensureDirectory(file.parent_path());
-  HiveLock lock(file, true);
-  Hive hive = loadHive(root, file);
-  if (change(hive)) saveHive(root, file, hive);
-}
-
-template <typename Look>
-auto readHive(RootKey root, const std::filesystem::path& file, Look look) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    Hive empty;
-    return look(empty);
-  }
-  HiveLock lock(file, false);
-  Hive hive = loadHive(root, file);
-  return look(hive);
 }
 
 }  // namespace
@@ -421,7 +503,38 @@ RegValue RegValue::string(std::string_view text, uint32_t type) {
   return v;
 }
 
-RegistryStore::RegistryStore(std::filesystem::path directory) : directory_(std::move(directory)) {}
+// The hives last read or written, each with the identity of the file it came from: a read
+// parses a file only when it is not the one the hive came from.
+struct RegistryStore::Cache {
+  struct Entry {
+    FileIdentity file;
+    Hive hive;
+  };
+  std::mutex lock;
+  std::map<RootKey, Entry> hives;
+  size_t parses = 0;
+
+  // The hive in the file, under the caller's lock on it; a missing file is an empty hive.
+  Entry& load(RootKey root, const std::filesystem::path& file) {
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+      if (errno != ENOENT) raiseFileError(file, std::strerror(errno));
+      return hives[root] = Entry{};
+    }
+    struct stat st{};
+    if (::fstat(fd.get(), &st) != 0) raiseFileError(file, std::strerror(errno));
+    FileIdentity identity = FileIdentity::of(st);
+    auto found = hives.find(root);
+    if (found != hives.end() && found->second.file == identity) return found->second;
+    hives.erase(root);
+    ++parses;
+    Hive hive = HiveParser(root, file).parse(readAll(fd.get(), file));
+    return hives.insert_or_assign(root, Entry{identity, std::move(hive)}).first->second;
+  }
+};
+
+RegistryStore::RegistryStore(std::filesystem::path directory)
+    : directory_(std::move(directory)), cache_(std::make_shared<Cache>()) {}
 
 std::filesystem::path RegistryStore::defaultDirectory() {
   auto env = [](const char* name) -> const char* {
@@ -438,19 +551,51 @@ std::filesystem::path RegistryStore::filePath(RootKey root) const {
   return directory_ / (std::string(rootKeyName(root)) + ".reg");
 }
 
+size_t RegistryStore::parses() const {
+  std::lock_guard guard(cache_->lock);
+  return cache_->parses;
+}
+
+template <typename Look>
+auto RegistryStore::read(RootKey root, Look look) const {
+  const std::filesystem::path file = filePath(root);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    Hive empty;
+    return look(empty);
+  }
+  HiveLock lock(file, false);
+  std::lock_guard guard(cache_->lock);
+  return look(cache_->load(root, file).hive);
+}
+
+// The change works on a copy: when writing fails, the cache keeps what the file holds.
+template <typename Change>
+void RegistryStore::modify(RootKey root, Change change) {
+  const std::filesystem::path file = filePath(root);
+  ensureDirectory(file.parent_path());
+  HiveLock lock(file, true);
+  std::lock_guard guard(cache_->lock);
+  Cache::Entry& entry = cache_->load(root, file);
+  Hive hive = entry.hive;
+  if (!change(hive)) return;
+  FileIdentity written = saveHive(root, file, hive);
+  entry = Cache::Entry{written, std::move(hive)};
+}
+
 bool RegistryStore::keyExists(RootKey root, std::string_view key) const {
   std::string path = normalizeKeyPath(key);
-  return readHive(root, filePath(root), [&](Hive& hive) { return path.empty() || hive.find(path) != nullptr; });
+  return read(root, [&](Hive& hive) { return hive.find(path) != nullptr; });
 }
 
 void RegistryStore::createKey(RootKey root, std::string_view key) {
   std::string path = normalizeKeyPath(key);
-  modifyHive(root, filePath(root), [&](Hive& hive) { return hive.create(path); });
+  modify(root, [&](Hive& hive) { return hive.create(path); });
 }
 
 std::optional<RegValue> RegistryStore::queryValue(RootKey root, std::string_view key, std::string_view name) const {
   std::string path = normalizeKeyPath(key);
-  return readHive(root, filePath(root), [&](Hive& hive) -> std::optional<RegValue> {
+  return read(root, [&](Hive& hive) -> std::optional<RegValue> {
     Key* k = hive.find(path);
     NamedValue* v = k ? k->find(name) : nullptr;
     if (!v) return std::nullopt;
@@ -462,15 +607,10 @@ void RegistryStore::setValue(RootKey root, std::string_view key, std::string_vie
   if (name.find_first_of(std::string_view("\0\r\n", 3)) != std::string_view::npos)
     throw rtl::EInOutError("Invalid registry value name");
   std::string path = normalizeKeyPath(key);
-  modifyHive(root, filePath(root), [&](Hive& hive) {
-    if (path.empty() && !hive.find("")) hive.keys.insert(hive.keys.begin(), Key{"", {}});
-    hive.create(path);
-    Key& k = *hive.find(path);
-    if (NamedValue* existing = k.find(name)) {
-      existing->value = value;
-    } else {
-      k.values.push_back(NamedValue{std::string(name), value});
-    }
+  modify(root, [&](Hive& hive) {
+    Key* k = nullptr;
+    hive.create(path, &k);
+    k->set(name, value);
     return true;
   });
 }
@@ -478,12 +618,9 @@ void RegistryStore::setValue(RootKey root, std::string_view key, std::string_vie
 bool RegistryStore::deleteValue(RootKey root, std::string_view key, std::string_view name) {
   std::string path = normalizeKeyPath(key);
   bool found = false;
-  modifyHive(root, filePath(root), [&](Hive& hive) {
+  modify(root, [&](Hive& hive) {
     Key* k = hive.find(path);
-    if (!k) return false;
-    auto it = std::find_if(k->values.begin(), k->values.end(), [&](const NamedValue& v) { return sameText(v.name, name); });
-    found = it != k->values.end();
-    if (found) k->values.erase(it);
+    found = k && k->erase(name);
     return found;
   });
   return found;

@@ -4,12 +4,14 @@
 // The store's directory is the setting SCRIPTEL_REGISTRY_DIR; when it is unset or empty,
 // $XDG_CONFIG_HOME/scriptel/registry, else ~/.config/scriptel/registry. The root key
 // HKEY_LOCAL_MACHINE lives in HKEY_LOCAL_MACHINE.reg there, and so on. Every change
-// rewrites the file atomically (a temporary file renamed over it) while holding an
-// exclusive flock on HKEY_LOCAL_MACHINE.reg.lock; readers hold a shared one.
+// rewrites the file atomically (a temporary file renamed over it, or over the file a link
+// there names) while holding an exclusive flock on HKEY_LOCAL_MACHINE.reg.lock; readers
+// hold a shared one. A key's parents are implied by its section, as REGEDIT4 allows.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,8 +65,19 @@ class RegistryStore {
   // False when there was no such value.
   bool deleteValue(RootKey root, std::string_view key, std::string_view name);
 
+  // How often a file was parsed: reads are answered from the last parse while the file is
+  // the one it came from.
+  size_t parses() const;
+
  private:
+  struct Cache;
+  template <typename Look>
+  auto read(RootKey root, Look look) const;
+  template <typename Change>
+  void modify(RootKey root, Change change);
+
   std::filesystem::path directory_;
+  std::shared_ptr<Cache> cache_;  // shared by copies, which name the same files
 };
 
 // The registry's error class: a value that cannot be read or has the wrong type.

@@ -191,6 +191,13 @@ TEST_F(RxFiles, ClearDirEmptiesTheTreeAndRemovesItOnlyWithTheFlag) {
   EXPECT_FALSE(fs::exists(dir / "t"));
   EXPECT_FALSE(ClearDir(a(dir / "t"), true));
   EXPECT_FALSE(ClearDir(a(dir / "keep" / "precious"), true));
+
+  // Named itself, a link to a directory is refused: nothing behind it goes.
+  fs::create_directory_symlink(dir / "keep", dir / "link");
+  for (const std::string& name : {(dir / "link").string(), (dir / "link").string() + "/"})
+    for (bool remove : {false, true}) EXPECT_FALSE(ClearDir(a(name), remove)) << name << " " << remove;
+  EXPECT_TRUE(fs::exists(dir / "keep" / "precious"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
 }
 
 TEST_F(RxFiles, FileSystemRootsAreNeverRemoved) {

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "platform/win32/tests/test_support.h"
 
 namespace win32 {
@@ -25,7 +27,10 @@ class RegistryStoreTest : public ::testing::Test {
   std::filesystem::path hkml() const { return store.filePath(RootKey::LocalMachine); }
 };
 
-TEST_F(RegistryStoreTest, WritesRegedit4WithParentKeysAndEveryValueForm) {
+// Parents are implied by their children's sections: only keys with values, and empty keys
+// that nothing else implies, get a section of their own.
+TEST_F(RegistryStoreTest, WritesRegedit4WithEveryValueFormAndTheSectionsTheKeysNeed) {
+  store.createKey(RootKey::LocalMachine, "SOFTWARE\\Empty");
   store.setValue(RootKey::LocalMachine, kKey, "ProcessID", RegValue::dword(0x1234));
   store.setValue(RootKey::LocalMachine, kKey, "HomeDir", RegValue::string("C:\\Mail\\ \"x\""));
   store.setValue(RootKey::LocalMachine, kKey, "Path", RegValue::string("%HOME%", REG_EXPAND_SZ));
@@ -34,8 +39,7 @@ TEST_F(RegistryStoreTest, WritesRegedit4WithParentKeysAndEveryValueForm) {
   store.setValue(RootKey::LocalMachine, kKey, "Lines", RegValue::string("a\nb"));
   EXPECT_EQ(readFile(hkml()),
             "REGEDIT4\r\n\r\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE]\r\n\r\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QOR-soft]\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Empty]\r\n\r\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QOR-soft\\VEDuvur]\r\n"
             "\"ProcessID\"=dword:00001234\r\n"
             "\"HomeDir\"=\"C:\\\\Mail\\\\ \\\"x\\\"\"\r\n"
@@ -150,6 +154,79 @@ TEST_F(RegistryStoreTest, ConcurrentWritersLoseNoUpdate) {
                 RegValue::dword(i));
   // Nothing but the hive and its lock is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store.directory()), {}), 2);
+}
+
+// A hive of many keys, or of one very deep key, costs time and space in proportion to its
+// size: 16,000 sibling keys and one key 16,000 levels deep read and change at once, and the
+// deep key is written as one section.
+TEST_F(RegistryStoreTest, LargeHivesReadAndChangeInTimeProportionalToTheirSize) {
+  std::string text = "REGEDIT4\r\n\r\n";
+  for (int i = 0; i < 16000; ++i) text += "[HKEY_LOCAL_MACHINE\\Wide\\K" + std::to_string(i) + "]\r\n\"v\"=dword:1\r\n";
+  std::string deep = "Deep";
+  for (int i = 0; i < 16000; ++i) deep += "\\d";
+  text += "[HKEY_LOCAL_MACHINE\\" + deep + "]\r\n";
+  std::filesystem::create_directories(store.directory());
+  writeFile(hkml(), text);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(store.queryValue(RootKey::LocalMachine, "wide\\k15999", "V"), RegValue::dword(1));
+  EXPECT_TRUE(store.keyExists(RootKey::LocalMachine, deep));
+  store.setValue(RootKey::LocalMachine, deep, "x", RegValue::dword(2));
+  store.setValue(RootKey::LocalMachine, "Wide\\K0", "w", RegValue::dword(3));
+  EXPECT_EQ(RegistryStore(store.directory()).queryValue(RootKey::LocalMachine, deep, "x"), RegValue::dword(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::filesystem::file_size(hkml()), 2 * text.size());
+}
+
+// Rekindle's reads (open with create, two numbers, two texts) parse the file once; a file
+// another writer replaced is read afresh.
+TEST_F(RegistryStoreTest, ReadsAreAnsweredFromOneParseUntilTheFileChanges) {
+  RegistryStore writer(store.directory());
+  writer.setValue(RootKey::LocalMachine, kKey, "ProcessID", RegValue::dword(5));
+  TRegistry registry(store, RootKey::LocalMachine);
+  ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\QOR-soft\\VEDuvur", true));
+  EXPECT_EQ(registry.ReadInteger("ProcessID"), 5);
+  EXPECT_EQ(registry.ReadString("HomeDir"), "");
+  EXPECT_EQ(registry.ReadString("BinLog"), "");
+  EXPECT_EQ(registry.ReadInteger("ProcessID"), 5);
+  EXPECT_EQ(store.parses(), 1u);
+
+  writer.setValue(RootKey::LocalMachine, kKey, "ProcessID", RegValue::dword(6));
+  EXPECT_EQ(registry.ReadInteger("ProcessID"), 6);
+  EXPECT_EQ(store.parses(), 2u);
+}
+
+// A store file that is a link is written through to the file it names, which keeps its
+// permissions; a link to nothing, as store file or lock file, is refused and left alone.
+TEST_F(RegistryStoreTest, LinkedStoreFilesAreWrittenThroughAndDanglingLinksRefused) {
+  std::filesystem::create_directories(store.directory());
+  const std::filesystem::path target = dir.path() / "shared.reg";
+  writeFile(target, "REGEDIT4\r\n");
+  std::filesystem::permissions(target, std::filesystem::perms(0640));
+  std::filesystem::create_symlink(target, hkml());
+  store.setValue(RootKey::LocalMachine, kKey, "ProcessID", RegValue::dword(7));
+  EXPECT_TRUE(std::filesystem::is_symlink(hkml()));
+  EXPECT_THAT(readFile(target), HasSubstr("\"ProcessID\"=dword:00000007"));
+  EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0640));
+
+  const std::filesystem::path nowhere = dir.path() / "nowhere";
+  auto expectRefused = [&](const std::filesystem::path& link) {
+    SCOPED_TRACE(link);
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(nowhere, link);
+    try {
+      RegistryStore(store.directory()).setValue(RootKey::LocalMachine, kKey, "ProcessID", RegValue::dword(8));
+      ADD_FAILURE() << "no error";
+    } catch (const rtl::EInOutError& e) {
+      EXPECT_THAT(e.message(), HasSubstr("a link to no file"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    std::filesystem::remove(link);
+  };
+  expectRefused(std::filesystem::path(hkml()) += ".lock");
+  expectRefused(hkml());
+  EXPECT_THAT(readFile(target), HasSubstr("\"ProcessID\"=dword:00000007"));
 }
 
 TEST(RegistryDirectory, ComesFromTheSettingThenTheUsersConfigDirectory) {
