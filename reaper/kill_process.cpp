@@ -1,9 +1,9 @@
 // The library's export: terminate the first process whose executable has the given file name.
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "platform/win32/process_signal.h"
-#include "platform/win32/process_snapshot.h"
+#include "reaper/candidate.h"
 #include "reaper/char_lower.h"
 #include "reaper/prs_list.h"
 #include "reaper.h"
@@ -18,15 +18,6 @@ std::string_view fileNamePart(std::string_view path) {
   return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
-// The pidfd pins one process; its creation time confirms that it is still the one the snapshot
-// saw, not a newcomer that was given the same pid in between.
-bool terminate(const TProcess& process) {
-  auto pid = static_cast<pid_t>(process.ProcessId);
-  win32::ProcessHandle handle = win32::ProcessHandle::open(pid);
-  if (!handle.valid() || win32::processCreateTime(pid) != process.CreateTime) return false;
-  return handle.kill();
-}
-
 bool killProcessByName(std::string_view name) {
   std::string wanted = charLowerA(fileNamePart(name));
   // An image name can be empty here (a process may blank its own name), so empty matches nothing.
@@ -35,7 +26,9 @@ bool killProcessByName(std::string_view name) {
   list.Refresh();
   for (int i = 0; i < list.Count(); ++i) {
     const TProcess& process = list.Items(i);
-    if (charLowerA(process.ImageName) == wanted) return terminate(process);
+    if (charLowerA(process.ImageName) != wanted) continue;
+    // The first candidate decides: a failed signal is not retried on another process.
+    if (std::optional<win32::ProcessHandle> candidate = openCandidate(process)) return candidate->kill();
   }
   return false;
 }

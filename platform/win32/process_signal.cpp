@@ -1,9 +1,14 @@
 #include "platform/win32/process_signal.h"
 
+#include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <string>
 #include <utility>
 
 namespace win32 {
@@ -38,8 +43,31 @@ ProcessHandle ProcessHandle::open(pid_t pid) noexcept {
   return ProcessHandle(pidfdOpen(pid));
 }
 
+bool ProcessHandle::exited() const noexcept {
+  if (!valid()) return true;
+  pollfd ready{fd_, POLLIN, 0};
+  int n;
+  while ((n = ::poll(&ready, 1, 0)) < 0 && errno == EINTR) {
+  }
+  return n != 0;
+}
+
 bool ProcessHandle::kill() const noexcept { return valid() && pidfdSendSignal(fd_, SIGKILL); }
 
 bool killProcessById(pid_t pid) noexcept { return ProcessHandle::open(pid).kill(); }
+
+bool callerHasKillCapability() noexcept {
+  constexpr uint64_t kCapKill = uint64_t{1} << 5;
+  try {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+      if (!line.starts_with("CapEff:")) continue;
+      return (std::stoull(line.substr(7), nullptr, 16) & kCapKill) != 0;
+    }
+  } catch (...) {
+    // An unreadable status grants nothing.
+  }
+  return false;
+}
 
 }  // namespace win32

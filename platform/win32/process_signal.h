@@ -23,6 +23,10 @@ class ProcessHandle {
   bool valid() const noexcept { return fd_ >= 0; }
   // The pidfd itself, for poll() (readable once the process has exited); -1 when invalid.
   int fd() const noexcept { return fd_; }
+  // Whether the process has exited (it may be an unreaped zombie); an invalid handle has.
+  // While it has not, its pid names it and no other process: what /proc tells of that pid
+  // before this answer is about this process.
+  bool exited() const noexcept;
   // Sends SIGKILL; true when the signal was delivered.
   bool kill() const noexcept;
 
@@ -33,5 +37,9 @@ class ProcessHandle {
 
 // Opens the process and sends it SIGKILL; true when the signal was delivered.
 bool killProcessById(pid_t pid) noexcept;
+
+// Whether this process may signal any process (it holds the capability to kill, as root
+// normally does), whoever owns it.
+bool callerHasKillCapability() noexcept;
 
 }  // namespace win32

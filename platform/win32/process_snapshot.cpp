@@ -20,8 +20,6 @@ namespace {
 // 100-ns units from 1601-01-01 to 1970-01-01.
 constexpr int64_t kUnixEpochAsFileTime = 116444736000000000;
 constexpr int64_t kFileTimeUnitsPerSecond = 10000000;
-// Enough for argv[0], which is at most a path.
-constexpr size_t kCommandLineLimit = 65536;
 
 // Reads a /proc file (their sizes read as 0, so read until the end or the limit).
 std::optional<std::string> readFile(const fs::path& path, size_t limit = SIZE_MAX) {
@@ -65,6 +63,7 @@ T parseNumber(std::string_view text) {
 // What a process's <pid>/stat line tells. The short name is in parentheses and may itself hold
 // spaces and parentheses, so it ends at the last ')'.
 struct ProcStat {
+  char state = '?';
   std::string comm;
   uint32_t parentPid = 0;
   uint64_t pageFaults = 0;
@@ -97,6 +96,7 @@ std::optional<ProcStat> readStat(const fs::path& processDir) {
 
   ProcStat stat;
   stat.comm = text->substr(open + 1, close - open - 1);
+  stat.state = field(3).empty() ? '?' : field(3)[0];
   stat.parentPid = parseNumber<uint32_t>(field(4));
   stat.pageFaults = parseNumber<uint64_t>(field(10)) + parseNumber<uint64_t>(field(12));
   stat.priority = parseNumber<int32_t>(field(18));
@@ -137,6 +137,8 @@ int64_t createTime(int64_t bootTime, uint64_t startTicks) {
   return kUnixEpochAsFileTime + unixSeconds * kFileTimeUnitsPerSecond + static_cast<int64_t>(fraction);
 }
 
+// The executable's file name; where it cannot be read (another user's process, a kernel
+// thread, a zombie) the kernel's short name, never the argv[0] a process chose for itself.
 std::string imageName(const fs::path& processDir, const ProcStat& stat) {
   if (std::optional<std::string> exe = readLink(processDir / "exe")) {
     // The kernel marks an executable that was deleted or replaced while it ran.
@@ -147,12 +149,22 @@ std::string imageName(const fs::path& processDir, const ProcStat& stat) {
     std::string_view name = fileNamePart(*exe);
     if (!name.empty()) return std::string(name);
   }
-  if (std::optional<std::string> cmdline = readFile(processDir / "cmdline", kCommandLineLimit)) {
-    std::string_view argv0(cmdline->c_str());
-    std::string_view name = fileNamePart(argv0);
-    if (!name.empty()) return std::string(name);
-  }
   return stat.comm;
+}
+
+// "Uid:\t1000\t1000\t1000\t1000" (real, effective, saved, file system) in <pid>/status.
+std::optional<std::array<uid_t, 3>> statusUids(std::string_view status) {
+  size_t pos = status.find("\nUid:");
+  if (pos == std::string_view::npos) return std::nullopt;
+  std::string_view rest = status.substr(pos + 5);
+  std::array<uid_t, 3> uids{};
+  for (uid_t& uid : uids) {
+    rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+    auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), uid);
+    if (error != std::errc()) return std::nullopt;
+    rest.remove_prefix(static_cast<size_t>(end - rest.data()));
+  }
+  return uids;
 }
 
 uint32_t openDescriptorCount(const fs::path& processDir) {
@@ -224,12 +236,21 @@ std::optional<std::vector<SystemProcessInformation>> querySystemProcessInformati
   return records;
 }
 
-std::optional<int64_t> processCreateTime(pid_t pid, const fs::path& procRoot) {
+std::optional<ProcessFacts> processFacts(pid_t pid, const fs::path& procRoot) {
   if (pid <= 0) return std::nullopt;
+  const fs::path processDir = procRoot / std::to_string(pid);
   std::optional<int64_t> bootTime = bootTimeSeconds(procRoot);
-  std::optional<ProcStat> stat = readStat(procRoot / std::to_string(pid));
-  if (!bootTime || !stat) return std::nullopt;
-  return createTime(*bootTime, stat->startTicks);
+  std::optional<ProcStat> stat = readStat(processDir);
+  std::optional<std::string> status = readFile(processDir / "status");
+  std::optional<std::array<uid_t, 3>> uids = status ? statusUids(*status) : std::nullopt;
+  if (!bootTime || !stat || !uids) return std::nullopt;
+  ProcessFacts facts;
+  facts.CreateTime = createTime(*bootTime, stat->startTicks);
+  facts.ImageName = imageName(processDir, *stat);
+  facts.Running = stat->state != 'Z' && stat->state != 'X' && stat->state != 'x';
+  facts.RealUid = (*uids)[0];
+  facts.SavedUid = (*uids)[2];
+  return facts;
 }
 
 }  // namespace win32

@@ -17,8 +17,8 @@ namespace win32 {
 //   CreateTime                   stat field 22 (starttime, clock ticks after boot) + btime of
 //                                <proc>/stat, as 100-ns units since 1601-01-01 UTC
 //   ImageName                    file name of the exe link (a " (deleted)" suffix dropped when the
-//                                file is gone); else the file name of argv[0] in cmdline; else
-//                                the short name (comm) in stat
+//                                file is gone); where it cannot be read, the kernel's short name
+//                                (comm) in stat, never the argv[0] the process chose
 //   BasePriority                 stat field 18 (priority: 20 + nice for ordinary processes)
 //   UniqueProcessId              the process id
 //   InheritedFromUniqueProcessId stat field 4 (ppid)
@@ -59,9 +59,18 @@ struct SystemProcessInformation {
 std::optional<std::vector<SystemProcessInformation>> querySystemProcessInformation(
     const std::filesystem::path& procRoot = "/proc");
 
-// The CreateTime the snapshot would report for this pid now; empty when there is no such
-// process. Comparing it with a snapshot's value tells whether the pid still names that process.
-std::optional<int64_t> processCreateTime(pid_t pid,
-                                         const std::filesystem::path& procRoot = "/proc");
+// What the kernel tells of one process now, to check a snapshot's record before acting on it:
+// its CreateTime and ImageName as the snapshot reports them, whether it still runs (it is
+// neither a zombie nor dead), and its real and saved user ids, which decide who may signal it.
+struct ProcessFacts {
+  int64_t CreateTime = 0;
+  std::string ImageName;
+  bool Running = false;
+  uid_t RealUid = 0;
+  uid_t SavedUid = 0;
+};
+
+// Empty when there is no such process (or it vanishes while it is read).
+std::optional<ProcessFacts> processFacts(pid_t pid, const std::filesystem::path& procRoot = "/proc");
 
 }  // namespace win32

@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win32/process_signal.h"
 #include "reaper.h"
 #include "reaper/tests/probe_process.h"
 
@@ -23,6 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 // The host's view of the export: the type comes from the public header.
 using KillProcess = decltype(&::kill_process);
+constexpr uid_t kNobody = 65534;
 
 char upperChar(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
@@ -138,32 +138,58 @@ TEST_F(KillProcessTest, ProcessWhoseExecutableWasDeletedIsFound) {
   EXPECT_TRUE(probe.killedWithin(5s));
 }
 
-// The first process of the name may not be signalled by the caller: false, and the next process
-// of that name, which the caller could kill, is not tried.
-TEST_F(KillProcessTest, FirstMatchThatMayNotBeSignalledGivesFalseAndStops) {
-  constexpr uid_t kNobody = 65534;
-  if (::getuid() != 0) GTEST_SKIP() << "needs root to run processes as two users";
-  std::string name = ProbeDirectory::uniqueName();
+// An exited process that nobody reaped yet still has its name, but it no longer runs: the
+// running process of that name after it is the one terminated.
+TEST_F(KillProcessTest, AZombieOfTheNameIsPassedOverForTheRunningProcess) {
+  std::string name = ProbeDirectory::uniqueShortName();
   std::filesystem::path executable = directory_.install(name);
-  Probe privileged(executable);
-  Probe unprivileged(executable, kNobody);
-  if (unprivileged.pid() < privileged.pid()) GTEST_SKIP() << "pids wrapped around";
+  Probe zombie(executable);
+  Probe live(executable);
+  if (live.pid() < zombie.pid()) GTEST_SKIP() << "pids wrapped around";
+  zombie.becomeZombie();
+  EXPECT_TRUE(killProcess_(name.c_str()));
+  EXPECT_TRUE(live.killedWithin(5s));
+}
 
+// Runs kill_process(name) as the user nobody; what it returned.
+bool killAsNobody(KillProcess killProcess, const std::string& name) {
   pid_t caller = ::fork();
-  ASSERT_GE(caller, 0);
+  if (caller < 0) return false;
   if (caller == 0) {
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(100);
-    int result = killProcess_(name.c_str()) ? 1 : 0;
-    // Proves that the second probe was within the caller's reach.
-    result |= win32::killProcessById(unprivileged.pid()) ? 2 : 0;
-    ::_exit(result);
+    ::_exit(killProcess(name.c_str()) ? 1 : 0);
   }
   int status = 0;
-  ASSERT_EQ(::waitpid(caller, &status, 0), caller);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_TRUE(privileged.running());
-  EXPECT_TRUE(unprivileged.killedWithin(5s));
+  if (::waitpid(caller, &status, 0) != caller || !WIFEXITED(status)) return false;
+  EXPECT_NE(WEXITSTATUS(status), 100) << "could not become nobody";
+  return WEXITSTATUS(status) == 1;
+}
+
+// Another user's process of the name, which the caller could never signal, is no candidate: it
+// cannot hide the caller's own process behind it.
+TEST_F(KillProcessTest, AProcessTheCallerMayNotSignalIsPassedOver) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to run processes as two users";
+  std::string name = ProbeDirectory::uniqueShortName();
+  std::filesystem::path executable = directory_.install(name);
+  Probe others(executable);
+  Probe own(executable, kNobody);
+  if (own.pid() < others.pid()) GTEST_SKIP() << "pids wrapped around";
+  EXPECT_TRUE(killAsNobody(killProcess_, name));
+  EXPECT_TRUE(own.killedWithin(5s));
+  EXPECT_TRUE(others.running());
+}
+
+// Where the caller may not read a process's executable, the process is known by the kernel's
+// short name, not by the argv[0] it chose: a process calling itself by the name is not it.
+TEST_F(KillProcessTest, AProcessIsNotMatchedByTheArgv0ItChose) {
+  if (::getuid() != 0) GTEST_SKIP() << "needs root to start processes the caller cannot read";
+  std::string name = ProbeDirectory::uniqueShortName();
+  Probe impostor(directory_.install(ProbeDirectory::uniqueShortName("rpx")), kNobody, name);
+  Probe real(directory_.install(name), kNobody);
+  if (real.pid() < impostor.pid()) GTEST_SKIP() << "pids wrapped around";
+  EXPECT_TRUE(killAsNobody(killProcess_, name));
+  EXPECT_TRUE(real.killedWithin(5s));
+  EXPECT_TRUE(impostor.running());
 }
 
 TEST(ReaperLibrary, ExportsOnlyKillProcess) {

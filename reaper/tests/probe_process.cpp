@@ -43,16 +43,25 @@ std::string ProbeDirectory::uniqueName(const std::string& suffix) {
   return "reaper-probe-" + std::to_string(generator()) + suffix;
 }
 
-Probe::Probe(const fs::path& executable, std::optional<uid_t> runAs) {
+std::string ProbeDirectory::uniqueShortName(const std::string& prefix) {
+  thread_local std::mt19937_64 generator{std::random_device{}()};
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::string name = prefix;
+  while (name.size() < 11) name += static_cast<char>('0' + digit(generator));
+  return name + ".exe";
+}
+
+Probe::Probe(const fs::path& executable, std::optional<uid_t> runAs, std::optional<std::string> argv0) {
   int ready[2];
   if (::pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
   std::string program = executable.native();
+  std::string name = argv0.value_or(program);
   std::string parent = std::to_string(::getpid());
   std::string user = runAs ? std::to_string(*runAs) : std::string();
-  char* argv[] = {program.data(), parent.data(), runAs ? user.data() : nullptr, nullptr};
+  char* argv[] = {name.data(), parent.data(), runAs ? user.data() : nullptr, nullptr};
   int error = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(ready[1]);
@@ -83,6 +92,14 @@ void Probe::killAndReap() {
 bool Probe::running() {
   if (!reaped_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) reaped_ = true;
   return !reaped_;
+}
+
+void Probe::becomeZombie() {
+  win32::ProcessHandle handle = win32::ProcessHandle::open(pid_);
+  handle.kill();
+  // The pidfd turns readable once the process has exited, which it does before it is reaped.
+  pollfd exited{handle.fd(), POLLIN, 0};
+  ::poll(&exited, 1, 10000);
 }
 
 bool Probe::killedWithin(std::chrono::milliseconds timeout) {

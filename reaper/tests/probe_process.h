@@ -22,6 +22,9 @@ class ProbeDirectory {
   std::filesystem::path install(const std::string& fileName) const;
   // A name no other process has: "reaper-probe-<random><suffix>".
   static std::string uniqueName(const std::string& suffix = ".exe");
+  // A unique name of 15 characters, "rp<9 digits>.exe": the kernel's short name of a process
+  // keeps the first 15, so its short name is the whole file name.
+  static std::string uniqueShortName(const std::string& prefix = "rp");
 
  private:
   std::filesystem::path path_;
@@ -30,9 +33,10 @@ class ProbeDirectory {
 // A running probe; killed (if still alive) and reaped when it goes out of scope.
 class Probe {
  public:
-  // runAs: a user id the probe switches to once started (only root may ask for one).
-  explicit Probe(const std::filesystem::path& executable,
-                 std::optional<uid_t> runAs = std::nullopt);
+  // runAs: a user id the probe switches to once started (only root may ask for one); argv0:
+  // the name it gives itself instead of the executable's path.
+  explicit Probe(const std::filesystem::path& executable, std::optional<uid_t> runAs = std::nullopt,
+                 std::optional<std::string> argv0 = std::nullopt);
   ~Probe();
   Probe(const Probe&) = delete;
   Probe& operator=(const Probe&) = delete;
@@ -42,6 +46,8 @@ class Probe {
   bool running();
   // Whether it ends by SIGKILL within the timeout.
   bool killedWithin(std::chrono::milliseconds timeout);
+  // Kills it and leaves it unreaped, a zombie, until the probe goes out of scope.
+  void becomeZombie();
 
  private:
   void killAndReap();

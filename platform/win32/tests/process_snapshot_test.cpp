@@ -19,10 +19,10 @@ constexpr int64_t kUnixEpochAsFileTime = 116444736000000000;
 constexpr int64_t kBootTime = 1700000000;
 
 // A <pid>/stat line; the tests choose short names that defeat naive parsing.
-std::string statLine(uint32_t pid, const std::string& comm, uint64_t startTicks) {
+std::string statLine(uint32_t pid, const std::string& comm, uint64_t startTicks, char state = 'S') {
   // Fields 3..24: state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime
   // stime cutime cstime priority nice num_threads itrealvalue starttime vsize rss
-  return std::to_string(pid) + " (" + comm + ") S 77 1 1 0 -1 4194304 1000 5 23 0 0 0 0 0 25 5 3 0 " +
+  return std::to_string(pid) + " (" + comm + ") " + state + " 77 1 1 0 -1 4194304 1000 5 23 0 0 0 0 0 25 5 3 0 " +
          std::to_string(startTicks) + " 123456 40\n";
 }
 
@@ -98,7 +98,9 @@ TEST(ProcessSnapshot, MapsEveryFieldFromProc) {
   EXPECT_EQ(r.PrivatePageCount, 160u * 1024);
 }
 
-TEST(ProcessSnapshot, ImageNameFallsBackFromExeToArgv0ToShortName) {
+// A process chooses its own argv[0], so where the executable cannot be read the name is the
+// kernel's short name.
+TEST(ProcessSnapshot, ImageNameFallsBackFromExeToTheShortName) {
   FakeProc proc;
   proc.process(1, "deleted");
   proc.link("1/exe", "/nonexistent/dir/Mail.exe (deleted)");
@@ -113,9 +115,9 @@ TEST(ProcessSnapshot, ImageNameFallsBackFromExeToArgv0ToShortName) {
   auto records = snapshot(proc);
   ASSERT_EQ(records.size(), 5u);
   EXPECT_EQ(records[0].ImageName, "Mail.exe");
-  EXPECT_EQ(records[1].ImageName, "helper.exe");
+  EXPECT_EQ(records[1].ImageName, "argv0");
   EXPECT_EQ(records[2].ImageName, "kworker/0:1-events");
-  EXPECT_EQ(records[3].ImageName, "relative name");
+  EXPECT_EQ(records[3].ImageName, "bare");
   EXPECT_EQ(records[4].ImageName, "Sub (x) y");
 }
 
@@ -163,14 +165,34 @@ TEST(ProcessSnapshot, LiveSnapshotHoldsThisProcess) {
                     std::chrono::system_clock::now().time_since_epoch()).count() * 10;
   EXPECT_LE(self->CreateTime, now + 20000000);
   EXPECT_GE(self->CreateTime, now - int64_t{600} * 10000000);
-  EXPECT_EQ(processCreateTime(::getpid()), self->CreateTime);
+  std::optional<ProcessFacts> facts = processFacts(::getpid());
+  ASSERT_TRUE(facts.has_value());
+  EXPECT_EQ(facts->CreateTime, self->CreateTime);
+  EXPECT_EQ(facts->ImageName, self->ImageName);
+  EXPECT_TRUE(facts->Running);
+  EXPECT_EQ(facts->RealUid, ::getuid());
 }
 
-TEST(ProcessSnapshot, CreateTimeOfNoProcessIsEmpty) {
+TEST(ProcessSnapshot, FactsTellStateAndOwnersAndNothingOfNoProcess) {
   FakeProc proc;
-  proc.process(7, "x", 100);
-  EXPECT_TRUE(processCreateTime(7, proc.root()).has_value());
-  for (pid_t pid : {0, -1, 8}) EXPECT_FALSE(processCreateTime(pid, proc.root()).has_value()) << pid;
+  const char* const uids = "Name:\tx\nUid:\t1000\t1001\t1002\t1003\nGid:\t5\t5\t5\t5\n";
+  const struct {
+    uint32_t pid;
+    char state;
+    bool running;
+  } cases[] = {{7, 'S', true}, {8, 'R', true}, {9, 'D', true}, {10, 'Z', false}, {11, 'X', false}};
+  for (const auto& c : cases) {
+    proc.write(std::to_string(c.pid) + "/stat", statLine(c.pid, "x", 100, c.state));
+    proc.write(std::to_string(c.pid) + "/status", uids);
+    std::optional<ProcessFacts> facts = processFacts(static_cast<pid_t>(c.pid), proc.root());
+    ASSERT_TRUE(facts.has_value()) << c.state;
+    EXPECT_EQ(facts->Running, c.running) << c.state;
+    EXPECT_EQ(facts->RealUid, 1000u);
+    EXPECT_EQ(facts->SavedUid, 1002u);
+    EXPECT_EQ(facts->ImageName, "x");
+  }
+  proc.process(12);  // no status: its owners are unknown
+  for (pid_t pid : {0, -1, 12, 13}) EXPECT_FALSE(processFacts(pid, proc.root()).has_value()) << pid;
 }
 
 }  // namespace
