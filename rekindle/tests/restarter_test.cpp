@@ -117,7 +117,8 @@ class RestarterTest : public ::testing::Test {
   FakePower power;
   RecordingPauser pauser;
   win32::RegistryStore registry{env.registryDir()};
-  Restarter restarter{power, pauser, registry, 300ms};
+  // Long enough for a window that answers, under a loaded sanitizer build too.
+  Restarter restarter{power, pauser, registry, 1000ms};
 };
 
 TEST_F(RestarterTest, RebootsWithLowercaseROnlyWhenThePrivilegeIsHad) {
@@ -216,7 +217,7 @@ TEST_F(RestarterTest, IdsZeroAndMinusOneStopAfterTheNotificationAndThePause) {
   for (uint32_t part : {0u, 0xFFFFu}) {
     SCOPED_TRACE(part);
     RecordingPauser pauses;
-    Restarter run(power, pauses, registry, 300ms);
+    Restarter run(power, pauses, registry, 1000ms);
     writeSettings(part, part, env.home().string() + "/");
     TestMainWindow window;
     EXPECT_EQ(run.run({}), 0);
