@@ -5,6 +5,7 @@
 
 #include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/identifiers.h"
 #include "platform/rtl/int_text.h"
 #include "script_library/sysutils_groups.h"
 
@@ -134,14 +135,7 @@ AnsiString AdjustLineBreaks(const AnsiString& s) {
   return text(out);
 }
 
-bool IsValidIdent(const AnsiString& s) {
-  auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-  std::string_view v = s.view();
-  if (v.empty() || !alpha(v[0])) return false;
-  for (char c : v.substr(1))
-    if (!alpha(c) && !(c >= '0' && c <= '9')) return false;
-  return true;
-}
+bool IsValidIdent(const AnsiString& s) { return rtl::isValidIdent(s.view()); }
 
 AnsiString IntToStr(int32_t value) { return text(rtl::intToStr(value)); }
 AnsiString IntToHex(int32_t value, int32_t digits) { return text(rtl::intToHex(value, digits)); }

@@ -40,6 +40,8 @@ struct TPropInfo {
   void (*SetVariant)(TObject*, const automation::Variant&) = nullptr;
   // An ordinal property holding its default is not written to a form file.
   int64_t Default = kNoDefault;
+  // A property that is not stored is never written to a form file.
+  bool Stored = true;
 
   bool isReadOnly() const noexcept;
   bool isBoolean() const noexcept;

@@ -39,6 +39,9 @@ VCL_EXCEPTION_CLASSES(RTL_DECLARE_EXCEPTION)
 std::string messageWithNumber(std::string_view text, int64_t number);
 std::string messageWithNumber(rtl::Msg id, int64_t number);
 
+// "Error reading Name.Path: Message", the text of an error in a streamed property.
+std::string propertyErrorText(std::string_view name, std::string_view path, std::string_view message);
+
 // The list errors: the text with the offending index or count.
 [[noreturn]] void raiseListError(rtl::Msg id, int64_t number);         // EListError
 [[noreturn]] void raiseStringListError(rtl::Msg id, int64_t number);   // EStringListError

@@ -1,7 +1,9 @@
-// TComponent: ownership of components, names, and free notification.
+// TComponent: ownership of components, names, free notification, and the hooks through
+// which a component streams itself to and from form files.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,7 +12,33 @@
 
 namespace vcl {
 
+class TComponent;
+class TReader;
+class TWriter;
+
 enum class TOperation : uint8_t { opInsert, opRemove };
+
+// The states of a component, each the bit of its ordinal.
+enum TComponentStateBit : uint16_t {
+  csLoading = 1 << 0,
+  csReading = 1 << 1,
+  csWriting = 1 << 2,
+  csDestroying = 1 << 3,
+  csDesigning = 1 << 4,
+  csAncestor = 1 << 5,
+  csUpdating = 1 << 6,
+  csFixups = 1 << 7,
+  csFreeNotification = 1 << 8,
+  csInline = 1 << 9,
+  csDesignInstance = 1 << 10,
+};
+using TComponentState = uint16_t;
+
+enum TComponentStyleBit : uint8_t { csInheritable = 1 << 0, csCheckPropAvail = 1 << 1, csSubComponent = 1 << 2 };
+using TComponentStyle = uint8_t;
+
+// Told of each child a component streams.
+using TChildProc = std::function<void(TComponent* Child)>;
 
 class TComponent : public TPersistent {
   VCL_CLASS
@@ -23,18 +51,56 @@ class TComponent : public TPersistent {
   int ComponentCount() const noexcept { return static_cast<int>(FComponents.size()); }
   TComponent* Components(int index) const noexcept;  // nil when out of range
   int ComponentIndex() const noexcept;                // -1 without an owner
+  // Moves this component within its owner's list (clamped to it).
+  void SetComponentIndex(int Value);
   TComponent* FindComponent(std::string_view name) const noexcept;
 
   const std::string& Name() const noexcept { return FName; }
+  // EComponentError when the name is not an identifier or the owner has one of that name.
   virtual void SetName(std::string_view name);
   intptr_t Tag = 0;
-  bool IsDestroying() const noexcept { return FDestroying; }
+  // Where a designer shows a non-visual component: Left in the low 16 bits, Top in the high.
+  int32_t DesignInfo = 0;
+
+  TComponentState ComponentState() const noexcept { return FComponentState; }
+  TComponentStyle ComponentStyle() const noexcept { return FComponentStyle; }
+  // For the streaming system and descendants.
+  void IncludeState(TComponentState state) noexcept { FComponentState |= state; }
+  void ExcludeState(TComponentState state) noexcept { FComponentState &= static_cast<TComponentState>(~state); }
+  bool IsDestroying() const noexcept { return (FComponentState & csDestroying) != 0; }
 
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);
+  void DestroyComponents();
+  // Marks this component and those it owns as being destroyed.
+  void Destroying();
   // AComponent's Notification is called with opRemove when this component is destroyed.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
+
+  // Streaming: the children written inside this component's block (none here), who owns
+  // and parents the children read inside it, and the parent among those blocks.
+  virtual void GetChildren(const TChildProc& Proc, TComponent* Root);
+  virtual TComponent* GetChildOwner();
+  virtual TComponent* GetChildParent();
+  virtual TComponent* GetParentComponent() const;
+  virtual bool HasParent() const;
+  virtual void SetParentComponent(TComponent* Value);
+  virtual void SetChildOrder(TComponent* Child, int Order);
+  // After the whole form is read and its references resolved.
+  virtual void Loaded();
+  virtual void ReadState(TReader& Reader);
+  virtual void WriteState(TWriter& Writer);
+  virtual void Updating();
+  virtual void Updated();
+  // The checks InsertComponent and SetName make: a duplicate name, an unsuitable owner.
+  virtual void ValidateRename(TComponent* AComponent, std::string_view CurName, std::string_view NewName);
+  virtual void ValidateContainer(TComponent* AComponent);
+  virtual void ValidateInsert(TComponent* AComponent);
+  // The design position (Left, Top) of a non-visual component.
+  void DefineProperties(TFiler& Filer) override;
+  std::string GetNamePath() const override { return FName; }
+  TPersistent* GetOwner() const override { return FOwner; }
 
  protected:
   // Called on this component and passed on to its owned components.
@@ -48,7 +114,8 @@ class TComponent : public TPersistent {
   std::string FName;
   std::vector<TComponent*> FComponents;
   std::vector<TComponent*> FFreeNotifies;
-  bool FDestroying = false;
+  TComponentState FComponentState = 0;
+  TComponentStyle FComponentStyle = csInheritable;
 };
 
 }  // namespace vcl

@@ -10,6 +10,8 @@
 
 namespace vcl {
 
+class TComponent;
+
 enum TSeekOrigin : uint16_t { soBeginning = 0, soCurrent = 1, soEnd = 2 };
 inline constexpr uint16_t soFromBeginning = soBeginning;
 inline constexpr uint16_t soFromCurrent = soCurrent;
@@ -37,6 +39,22 @@ class TStream : public TObject {
   void SetPosition(int64_t Value) { Seek(Value, soFromBeginning); }
   // Measured by seeking to the end and back.
   virtual int64_t Size();
+
+  // Components in the binary form (optionally after a form resource's header); Instance nil
+  // reads into a new component of the stream's class.
+  TComponent* ReadComponent(TComponent* Instance);
+  TComponent* ReadComponentRes(TComponent* Instance);
+  // Steps over the header of a form resource; EInvalidImage when there is none.
+  void ReadResHeader();
+  void WriteComponent(TComponent* Instance);
+  void WriteComponentRes(std::string_view ResName, TComponent* Instance);
+  // Only what differs from Ancestor.
+  void WriteDescendent(TComponent* Instance, TComponent* Ancestor);
+  void WriteDescendentRes(std::string_view ResName, TComponent* Instance, TComponent* Ancestor);
+  // The header of a form resource named ResName (upper-cased, at most 63 bytes); its size
+  // is filled in by FixupResourceHeader once the data is written.
+  void WriteResourceHeader(std::string_view ResName, int64_t& FixupInfo);
+  void FixupResourceHeader(int64_t FixupInfo);
 };
 
 // The rest of a stream from its position, as bytes.

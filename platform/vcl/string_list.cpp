@@ -5,6 +5,7 @@
 #include "platform/rtl/ansi_case.h"
 #include "platform/vcl/classes_errors.h"
 #include "platform/vcl/file_stream.h"
+#include "platform/vcl/filer.h"
 
 namespace vcl {
 
@@ -181,6 +182,27 @@ void TStrings::SetTextStr(std::string_view Value) {
 
 void TStrings::SetUpdateState(bool) {}
 
+void TStrings::DefineProperties(TFiler& Filer) {
+  // Only what differs from the ancestor's strings is written.
+  auto* ancestor = dynamic_cast<TStrings*>(Filer.Ancestor);
+  const bool hasData = ancestor ? !Equals(*ancestor) : GetCount() > 0;
+  Filer.DefineProperty(
+      "Strings",
+      [this](TReader& reader) {
+        reader.ReadListBegin();
+        TStringsUpdate update(*this);
+        Clear();
+        while (!reader.EndOfList()) Add(reader.ReadString());
+        reader.ReadListEnd();
+      },
+      [this](TWriter& writer) {
+        writer.WriteListBegin();
+        for (int32_t i = 0; i < GetCount(); ++i) writer.WriteString(Get(i));
+        writer.WriteListEnd();
+      },
+      hasData);
+}
+
 int TStrings::CompareStrings(std::string_view S1, std::string_view S2) const { return rtl::ansiCompare(S1, S2, true); }
 
 std::string TStrings::Names(int32_t Index) const {
@@ -302,9 +324,13 @@ int32_t TStringList::Add(std::string_view S) {
   return result;
 }
 
-void TStringList::Changed() {}
+void TStringList::Changed() {
+  if (UpdateCount() == 0) OnChange(this);
+}
 
-void TStringList::Changing() {}
+void TStringList::Changing() {
+  if (UpdateCount() == 0) OnChanging(this);
+}
 
 void TStringList::Clear() {
   if (FList.empty()) return;

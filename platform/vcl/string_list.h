@@ -10,6 +10,7 @@
 
 #include "platform/automation/dispatch.h"
 #include "platform/rtl/rtl_messages.h"
+#include "platform/vcl/events.h"
 #include "platform/vcl/list.h"
 
 namespace vcl {
@@ -65,6 +66,8 @@ class TStrings : public TPersistent {
   virtual void SetTextStr(std::string_view Value);
   // Told when the first BeginUpdate starts (true) and the last EndUpdate ends (false).
   virtual void SetUpdateState(bool Updating);
+  // The strings travel in a form file as the property Strings, a list of strings.
+  void DefineProperties(TFiler& Filer) override;
 
   int32_t Capacity() const { return GetCapacity(); }
   int32_t Count() const { return GetCount(); }
@@ -158,9 +161,11 @@ class TStringList : public TStrings {
   void SetCaseSensitive(bool Value);
   TDuplicates Duplicates = TDuplicates::dupIgnore;
 
-  // Around every change, unless an update is under way.
+  // Around every change, unless an update is under way: OnChanging before, OnChange after.
   virtual void Changed();
   virtual void Changing();
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChanging;
 
   int CompareStrings(std::string_view S1, std::string_view S2) const override;
 

@@ -242,5 +242,34 @@ TEST(TStringList, AssignAndAddStringsCopyStringsAndObjectsAndSurviveThemselves) 
   }
 }
 
+// Counts the notifications a list sends.
+struct TListWatcher : TObject {
+  int changing = 0, changed = 0;
+  void Changing(TObject*) { ++changing; }
+  void Changed(TObject*) { ++changed; }
+};
+
+TEST(TStringList, UpdatesGroupChangeNotifications) {
+  TListWatcher watcher;
+  TStringList list;
+  list.OnChanging = MethodHandler<TNotifyEvent, &TListWatcher::Changing>(&watcher);
+  list.OnChange = MethodHandler<TNotifyEvent, &TListWatcher::Changed>(&watcher);
+  list.Add("a");
+  EXPECT_EQ(watcher.changed, 1);
+  list.BeginUpdate();
+  list.SetTextStr("x\ny\nz");
+  list.Sort();
+  list.BeginUpdate();
+  list.EndUpdate();
+  EXPECT_EQ(watcher.changed, 1);
+  EXPECT_EQ(watcher.changing, 2);  // the update's start
+  list.EndUpdate();
+  EXPECT_EQ(watcher.changed, 2);
+  list.Clear();
+  list.Clear();  // nothing to clear: no notification
+  EXPECT_EQ(watcher.changed, 3);
+  EXPECT_EQ(watcher.changing, watcher.changed);
+}
+
 }  // namespace
 }  // namespace vcl
