@@ -20,13 +20,14 @@ int Restarter::run(const std::vector<std::string>& args) {
   if (!MainWindowExists()) return 0;
   ReadMainProgramSettings();
   // Opened before the notification so that the kill below reaches this very process even
-  // if its id is reused meanwhile. Ids of 0 and below give no handle at all.
-  win32::ProcessHandle process = win32::ProcessHandle::open(targetProcessId_);
+  // if its id is reused meanwhile.
+  win32::ProcessHandle process = openMainWindowOwner();
   notifyMainWindow();
   pauser_.pause(kPauseAfterNotification);
   if (targetProcessId_ == 0 || targetProcessId_ == -1) return 0;
-  // SIGKILL: another process cannot be ended with a chosen exit code here.
-  process.kill();
+  // SIGKILL: another process cannot be ended with a chosen exit code here. It takes effect
+  // asynchronously; the window checks below should see its endpoint closed.
+  if (process.kill()) process.waitForExit(kWindowPollInterval);
   waitForMainWindowToVanish();
   TouchLogFile();
   pauser_.pause(kPauseBeforeStart);
@@ -68,6 +69,18 @@ bool Restarter::TouchLogFile() {
 
 void Restarter::StartMainProgram() {
   startedProcess_ = win32::createProcess(homeDir_ + std::string(kStartedCommandTail));
+}
+
+// The process to end is the one that owns the main window, as the kernel vouches for it: the
+// registry's id is only the mail program's word, and a stale one names whatever process has
+// that id now. The owner is looked up again once its handle is open, so that the handle is
+// the owner's even if the owner ended in between and its id went to another process.
+win32::ProcessHandle Restarter::openMainWindowOwner() {
+  std::optional<pid_t> owner = win32::windowOwner(win32::findWindow(kMainWindowClass));
+  if (!owner) return {};
+  win32::ProcessHandle handle = win32::ProcessHandle::open(*owner);
+  if (handle.exited() || win32::windowOwner(win32::findWindow(kMainWindowClass)) != owner) return {};
+  return handle;
 }
 
 void Restarter::notifyMainWindow() {

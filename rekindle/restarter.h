@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win32/process_signal.h"
 #include "platform/win32/registry_store.h"
 #include "rekindle/machine.h"
 
@@ -52,6 +53,7 @@ class Restarter {
   std::optional<pid_t> startedProcess() const noexcept { return startedProcess_; }
 
  private:
+  win32::ProcessHandle openMainWindowOwner();
   void notifyMainWindow();
   void waitForMainWindowToVanish();
 

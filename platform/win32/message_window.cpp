@@ -115,6 +115,16 @@ WindowHandle findWindow(std::string_view className) {
   return WindowHandle();
 }
 
+std::optional<pid_t> windowOwner(const WindowHandle& window) {
+  if (!window) return std::nullopt;
+  UniqueFd fd = connectTo(window.endpoint(), SOCK_NONBLOCK);
+  if (!fd.valid()) return std::nullopt;
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (::getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.pid <= 0) return std::nullopt;
+  return peer.pid;
+}
+
 std::optional<int64_t> sendMessage(const WindowHandle& window, uint32_t message, uint64_t wParam, int64_t lParam,
                                    std::chrono::milliseconds timeout) {
   if (!window) return std::nullopt;

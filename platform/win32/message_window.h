@@ -49,6 +49,10 @@ class WindowHandle {
 // holds no windows.
 WindowHandle findWindow(std::string_view className);
 
+// The process that owns the window: the one that made its endpoint listen, as the kernel
+// vouches for it (the peer credentials of a connection). nullopt when there is no window.
+std::optional<pid_t> windowOwner(const WindowHandle& window);
+
 // SendMessage: delivers the message and waits for the window procedure's result, for at
 // most `timeout` in all. nullopt when there is no window, it has gone or it did not answer
 // in time.

@@ -43,11 +43,13 @@ ProcessHandle ProcessHandle::open(pid_t pid) noexcept {
   return ProcessHandle(pidfdOpen(pid));
 }
 
-bool ProcessHandle::exited() const noexcept {
+bool ProcessHandle::exited() const noexcept { return waitForExit(std::chrono::milliseconds(0)); }
+
+bool ProcessHandle::waitForExit(std::chrono::milliseconds timeout) const noexcept {
   if (!valid()) return true;
   pollfd ready{fd_, POLLIN, 0};
   int n;
-  while ((n = ::poll(&ready, 1, 0)) < 0 && errno == EINTR) {
+  while ((n = ::poll(&ready, 1, static_cast<int>(timeout.count()))) < 0 && errno == EINTR) {
   }
   return n != 0;
 }

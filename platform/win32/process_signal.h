@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+
 namespace win32 {
 
 // An open pidfd. It names one process for that process's whole life, so a signal sent
@@ -27,6 +29,8 @@ class ProcessHandle {
   // While it has not, its pid names it and no other process: what /proc tells of that pid
   // before this answer is about this process.
   bool exited() const noexcept;
+  // Waits up to the timeout for the process to exit; true when it has.
+  bool waitForExit(std::chrono::milliseconds timeout) const noexcept;
   // Sends SIGKILL; true when the signal was delivered.
   bool kill() const noexcept;
 

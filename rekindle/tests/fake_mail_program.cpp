@@ -1,10 +1,12 @@
 // A stand-in for the mail program in tests.
 //
 //   fake_mail_program serve --home DIR --binlog FILE [--pid-max N --pid N] [--omit NAME] [--silent]
+//                           [--linger SECONDS]
 //     writes the four registry values (its own pid unless given; --omit leaves one out),
 //     owns the "QORFormIdent" window, prints "ready" and serves it until killed. Each
 //     message it handles is appended to $FAKE_MAIL_DIR/notifications as "MSG W L";
-//     with --silent its window procedure never returns.
+//     with --silent its window procedure never returns; with --linger a helper process
+//     keeps the window's endpoint open for that long, so the window outlives its owner.
 //   anything else (as the restarter starts it: "veduvur.exe NO")
 //     writes its pid and arguments, one a line, to $FAKE_MAIL_DIR/started and exits.
 #include <unistd.h>
@@ -69,6 +71,11 @@ int serve(int argc, char** argv) {
     while (silent) ::pause();
     return int64_t{0};
   });
+  if (options.count("--linger") && ::fork() == 0) {
+    // Holds the inherited endpoint without serving it: connections still queue there.
+    ::alarm(static_cast<unsigned>(std::stoul(options["--linger"])));
+    while (true) ::pause();
+  }
   std::cout << "ready" << std::endl;
   while (true) window.processMessage(std::chrono::milliseconds(-1));
 }

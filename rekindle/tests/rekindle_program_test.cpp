@@ -20,16 +20,6 @@ class RekindleProgramTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::becomeSubreaper(); }
 
-  // Starts the fake mail program and waits until its window is up.
-  ChildProcess startMailProgram(std::vector<std::string> options) {
-    std::vector<std::string> argv = {FAKE_MAIL_PROGRAM, "serve", "--home", env.home().string() + "/", "--binlog",
-                                     env.logFile().string()};
-    argv.insert(argv.end(), options.begin(), options.end());
-    ChildProcess mail = ChildProcess::start(argv, true);
-    EXPECT_TRUE(mail.waitForLine("ready", 10s));
-    return mail;
-  }
-
   struct Outcome {
     int exitCode = -1;
     std::string errorOutput;
@@ -53,7 +43,7 @@ class RekindleProgramTest : public ::testing::Test {
 
 TEST_F(RekindleProgramTest, RestartsTheMailProgram) {
   env.installMailProgram(env.home() / "veduvur.exe");
-  ChildProcess mail = startMailProgram({});
+  ChildProcess mail = env.startMailProgram({});
   time_t before = std::time(nullptr);
 
   Outcome outcome = runRekindle({});
@@ -71,6 +61,25 @@ TEST_F(RekindleProgramTest, RestartsTheMailProgram) {
   ASSERT_TRUE(started);
   testing::reapAdopted(started->pid);
   EXPECT_THAT(started->argv, ElementsAre((env.home() / "veduvur.exe").string(), "NO"));
+}
+
+// A stale id in the registry names whatever process has that id now: that process is spared,
+// and the mail program, which owns the main window, is the one restarted.
+TEST_F(RekindleProgramTest, AStaleProcessIdSparesTheProcessItNamesAndEndsTheWindowsOwner) {
+  env.installMailProgram(env.home() / "veduvur.exe");
+  ChildProcess bystander = ChildProcess::start({"/bin/sleep", "600"});
+  auto id = static_cast<uint32_t>(bystander.pid());
+  ChildProcess mail = env.startMailProgram({"--pid-max", std::to_string(id >> 16), "--pid", std::to_string(id & 0xFFFF)});
+
+  Outcome outcome = runRekindle({});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_TRUE(bystander.running());
+  std::optional<int> status = mail.wait(0ms);
+  ASSERT_TRUE(status) << "the mail program still runs";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
+  auto started = testing::waitForStartRecord(env.startRecord(), 10s);
+  ASSERT_TRUE(started);
+  testing::reapAdopted(started->pid);
 }
 
 TEST_F(RekindleProgramTest, WithoutAWindowItEndsAtOnceAndLeavesTheRegistryAlone) {
@@ -92,7 +101,7 @@ TEST_F(RekindleProgramTest, IdsZeroAndMinusOneNotifyButEndNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.part);
     std::filesystem::remove(env.notifications());
-    ChildProcess mail = startMailProgram({"--pid-max", c.part, "--pid", c.part});
+    ChildProcess mail = env.startMailProgram({"--pid-max", c.part, "--pid", c.part});
     Outcome outcome = runRekindle(c.args);
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(notifications(), "32784 0 0\n");
@@ -103,7 +112,7 @@ TEST_F(RekindleProgramTest, IdsZeroAndMinusOneNotifyButEndNothing) {
 }
 
 TEST_F(RekindleProgramTest, AMissingProcessIdIsShownAndFailsBeforeAnythingHappens) {
-  ChildProcess mail = startMailProgram({"--omit", "ProcessID"});
+  ChildProcess mail = env.startMailProgram({"--omit", "ProcessID"});
   Outcome outcome = runRekindle({});
   EXPECT_EQ(outcome.exitCode, 1);
   EXPECT_EQ(outcome.errorOutput, "Ошибка приложения\nСбой при получении даты для 'ProcessID'\n");
@@ -114,7 +123,7 @@ TEST_F(RekindleProgramTest, AMissingProcessIdIsShownAndFailsBeforeAnythingHappen
 
 TEST_F(RekindleProgramTest, AMainWindowThatNeverAnswersDelaysTheRestartOnlyByTheBound) {
   env.installMailProgram(env.home() / "veduvur.exe");
-  ChildProcess mail = startMailProgram({"--silent"});
+  ChildProcess mail = env.startMailProgram({"--silent"});
   auto start = std::chrono::steady_clock::now();
   Outcome outcome = runRekindle({});
   auto took = std::chrono::steady_clock::now() - start;

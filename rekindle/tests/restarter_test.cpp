@@ -105,6 +105,15 @@ class RestarterTest : public ::testing::Test {
   void set(const char* name, const win32::RegValue& value) {
     registry.setValue(win32::RootKey::LocalMachine, "SOFTWARE\\QOR-soft\\VEDuvur", name, value);
   }
+  static std::vector<std::string> idOptions(int32_t id) {
+    auto value = static_cast<uint32_t>(id);
+    return {"--pid-max", std::to_string(value >> 16), "--pid", std::to_string(value & 0xFFFF)};
+  }
+  std::string notifications() const { return win32::testing::readFile(env.notifications()); }
+  static bool killedBySigkill(ChildProcess& process) {
+    std::optional<int> status = process.wait(5s);
+    return status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL;
+  }
   // Reaps what StartMainProgram started; the record it left.
   std::optional<testing::StartRecord> startedProgram() {
     if (!restarter.startedProcess()) return std::nullopt;
@@ -236,18 +245,14 @@ std::vector<ms> pausesWhenTheWindowStays() {
   return expected;
 }
 
-TEST_F(RestarterTest, KillsTheTargetWaitsElevenPausesForAWindowThatStaysAndStartsAnyway) {
-  ChildProcess target = ChildProcess::start({"/bin/sleep", "600"});
+TEST_F(RestarterTest, KillsTheOwnerWaitsElevenPausesForAWindowThatOutlivesItAndStartsAnyway) {
   env.installMailProgram(env.home() / "veduvur.exe");
-  writeSettingsForPid(target.pid(), env.home().string() + "/");
-  TestMainWindow window;
+  ChildProcess mail = env.startMailProgram({"--linger", "10"});
   time_t before = std::time(nullptr);
   EXPECT_EQ(restarter.run({"R"}), 0);
 
-  EXPECT_THAT(window.messages(), ElementsAre(TestMainWindow::Message{32784, 0, 0}));
-  std::optional<int> status = target.wait(5s);
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL);
+  EXPECT_EQ(notifications(), "32784 0 0\n");
+  EXPECT_TRUE(killedBySigkill(mail));
   EXPECT_THAT(pauser.pauses, ElementsAreArray(pausesWhenTheWindowStays()));
   // The stamp is the present moment in two-second steps.
   EXPECT_GE(env.logStatus().st_mtime, before - 2);
@@ -257,22 +262,32 @@ TEST_F(RestarterTest, KillsTheTargetWaitsElevenPausesForAWindowThatStaysAndStart
   EXPECT_THAT(started->argv, ElementsAre((env.home() / "veduvur.exe").string(), "NO"));
 }
 
-TEST_F(RestarterTest, AnIdBelowMinusOneGoesOnWithoutSignallingAnything) {
+// The registry's id is only the mail program's word: the process ended is the window's owner,
+// whatever process a stale id (or one below -1) names.
+TEST_F(RestarterTest, TheWindowsOwnerIsEndedNotTheProcessTheRegistryNames) {
   env.installMailProgram(env.home() / "veduvur.exe");
-  writeSettings(0x8000, 0, env.home().string() + "/");
-  TestMainWindow window;
-  EXPECT_EQ(restarter.run({}), 0);
-  EXPECT_EQ(restarter.targetProcessId(), INT32_MIN);
-  EXPECT_THAT(pauser.pauses, ElementsAreArray(pausesWhenTheWindowStays()));
-  EXPECT_TRUE(startedProgram());
+  ChildProcess bystander = ChildProcess::start({"/bin/sleep", "600"});
+  for (int32_t id : {bystander.pid(), INT32_MIN}) {
+    SCOPED_TRACE(id);
+    RecordingPauser pauses;
+    Restarter run(power, pauses, registry, 1000ms);
+    ChildProcess mail = env.startMailProgram(idOptions(id));
+    EXPECT_EQ(run.run({}), 0);
+    EXPECT_EQ(run.targetProcessId(), id);
+    EXPECT_TRUE(killedBySigkill(mail));
+    EXPECT_TRUE(bystander.running());
+    EXPECT_THAT(pauses.pauses, ElementsAre(1000ms, 3000ms));
+    ASSERT_TRUE(run.startedProcess());
+    testing::reapAdopted(*run.startedProcess());
+  }
 }
 
-TEST_F(RestarterTest, AWindowGoneBeforeTheNotificationGetsNoMessageAndTheRestartGoesOn) {
+TEST_F(RestarterTest, AWindowGoneBeforeTheNotificationGetsNoMessageEndsNothingAndTheRestartGoesOn) {
   ChildProcess target = ChildProcess::start({"/bin/sleep", "600"});
   env.installMailProgram(env.home() / "veduvur.exe");
   writeSettingsForPid(target.pid(), env.home().string() + "/");
   // Holding the registry's lock keeps the run in its settings read until the window,
-  // having answered the first look-up, is gone.
+  // having answered the first look-up, is gone: with no owner, nothing is ended.
   std::filesystem::path lockPath = registry.filePath(win32::RootKey::LocalMachine).string() + ".lock";
   win32::UniqueFd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600));
   ASSERT_EQ(::flock(lock.get(), LOCK_EX), 0);
@@ -290,7 +305,7 @@ TEST_F(RestarterTest, AWindowGoneBeforeTheNotificationGetsNoMessageAndTheRestart
   EXPECT_EQ(restarter.run({}), 0);
   owner.join();
   EXPECT_EQ(handled, 0);
-  EXPECT_TRUE(target.wait(5s));
+  EXPECT_TRUE(target.running());
   EXPECT_THAT(pauser.pauses, ElementsAre(1000ms, 3000ms));
   EXPECT_TRUE(startedProgram());
 }

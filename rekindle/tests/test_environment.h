@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/win32/tests/test_support.h"
+#include "rekindle/tests/child_process.h"
 
 namespace rekindle::testing {
 
@@ -35,6 +38,17 @@ class TestEnvironment {
   void installMailProgram(const std::filesystem::path& path) const {
     std::filesystem::create_directories(path.parent_path());
     std::filesystem::copy_file(FAKE_MAIL_PROGRAM, path, std::filesystem::copy_options::overwrite_existing);
+  }
+
+  // Starts the fake mail program, which owns the main window and writes the registry values
+  // (its own id unless the options give others), and waits until its window is up.
+  ChildProcess startMailProgram(std::vector<std::string> options = {}) const {
+    std::vector<std::string> argv = {FAKE_MAIL_PROGRAM, "serve", "--home", home().string() + "/", "--binlog",
+                                     logFile().string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    ChildProcess mail = ChildProcess::start(argv, true);
+    EXPECT_TRUE(mail.waitForLine("ready", std::chrono::seconds(10)));
+    return mail;
   }
 
   struct stat logStatus() const {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <cstring>
@@ -42,6 +46,34 @@ TEST_F(MessageWindowTest, FindWindowSeesAWindowOnlyWhileItsOwnerLives) {
     EXPECT_FALSE(findWindow("OtherClass"));
   }
   EXPECT_FALSE(findWindow("QORFormIdent"));
+}
+
+// The owner is the process that made the endpoint listen, as the kernel tells it: this one,
+// or a child that owns the window, and nobody once the window is gone.
+TEST_F(MessageWindowTest, TheOwnerIsTheProcessThatListensOnTheEndpoint) {
+  EXPECT_EQ(windowOwner(findWindow("QORFormIdent")), std::nullopt);
+  {
+    MessageWindow window("QORFormIdent", [](uint32_t, uint64_t, int64_t) { return int64_t{0}; });
+    EXPECT_EQ(windowOwner(findWindow("QORFormIdent")), ::getpid());
+  }
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    MessageWindow window("QORFormIdent", [](uint32_t, uint64_t, int64_t) { return int64_t{0}; });
+    (void)!::write(ready[1], "r", 1);
+    ::alarm(30);
+    while (true) ::pause();
+  }
+  char byte = 0;
+  ::close(ready[1]);
+  EXPECT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(windowOwner(findWindow("QORFormIdent")), child);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(windowOwner(findWindow("QORFormIdent")), std::nullopt);
 }
 
 TEST_F(MessageWindowTest, SendMessageWaitsForTheWindowProcedureAndReturnsItsResult) {
