@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QThread>
 #include <cstdlib>
+#include <mutex>
 
 #include "lumen/resources.h"
 #include "lumen/system_colors.h"
@@ -29,10 +30,19 @@ bool displayConfigured() {
     return false;
 }
 
-// Widgets need the application object, on the thread that made it.
+// Guards the toolkit's start-up: two first OpenL calls at once make one application, and
+// the other call is one from a thread that is not the application's.
+std::mutex startLock;
+
+// Widgets, the splash among them, live on the thread that made the application object.
+bool onApplicationThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return qobject_cast<QApplication*>(app) && app->thread() == QThread::currentThread();
+}
+
 bool applicationReady() {
-    if (QCoreApplication* app = QCoreApplication::instance())
-        return qobject_cast<QApplication*>(app) && app->thread() == QThread::currentThread();
+    std::lock_guard guard(startLock);
+    if (QCoreApplication::instance()) return onApplicationThread();
     if (!displayConfigured()) return false;
     static int argc = 1;
     static char name[] = "lumen";
@@ -67,7 +77,14 @@ void OpenL() {
     window->repaint();
 }
 
-void CloseL() { delete splashWindow.data(); }
+// A call from another thread is ignored, as OpenL ignores one: the splash is not its to touch.
+void CloseL() {
+    {
+        std::lock_guard guard(startLock);
+        if (!onApplicationThread()) return;
+    }
+    delete splashWindow.data();
+}
 
 void PaintLogo(QWidget& window) {
     const QImage logo = loadBitmap(kLogoResource);  // afresh on every paint

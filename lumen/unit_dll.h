@@ -21,7 +21,8 @@ inline constexpr int kRepaintEveryMs = 200;
 // object when the host has none. A splash that is still shown is closed first.
 void OpenL();
 
-// Destroys the splash; nothing when it has gone already.
+// Destroys the splash; nothing when it has gone already, or when called from a thread other
+// than the one the splash belongs to.
 void CloseL();
 
 // Draws the logo bitmap at the window's origin; only valid while the window paints.

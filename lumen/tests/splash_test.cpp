@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <thread>
 
 #include "lumen.h"
 #include "lumen/tests/splash_support.h"
@@ -107,6 +108,22 @@ TEST_F(Splash, CloseLDestroysTheWindowAtOnce) {
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(splashWindows().empty());
     CloseL();
+}
+
+// The splash belongs to OpenL's thread: OpenL and CloseL from another thread do nothing.
+TEST_F(Splash, CallsFromAnotherThreadAreIgnored) {
+    QPointer<QWidget> window = openOne();
+    ASSERT_TRUE(window);
+    std::thread other([] {
+        CloseL();
+        OpenL();
+        CloseL();
+    });
+    other.join();
+    EXPECT_FALSE(window.isNull());
+    EXPECT_EQ(splashWindows().size(), 1u);
+    CloseL();
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(Splash, CloseLWithoutASplashDoesNothing) {
