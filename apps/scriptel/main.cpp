@@ -7,6 +7,7 @@
 #include "apps/scriptel/compile_command.h"
 #include "apps/scriptel/dump_command.h"
 #include "apps/scriptel/eval_command.h"
+#include "apps/scriptel/form_command.h"
 #include "apps/scriptel/run_command.h"
 
 int main(int argc, char** argv) {
@@ -39,9 +40,15 @@ int main(int argc, char** argv) {
   CLI::App* dump = app.add_subcommand("dump", "Compile a script and print its compiled image.");
   dump->add_option("file", dumpFile, "The script file (.pas)")->required();
 
+  std::string formFile, formOut;
+  CLI::App* form = app.add_subcommand("form", "Convert a form file from its text form to its binary form, or back.");
+  form->add_option("file", formFile, "The form file; its contents tell which form it is in")->required();
+  form->add_option("-o,--output", formOut, "The file to write (default, or -: the standard output)");
+
   CLI11_PARSE(app, argc, argv);
 
   if (dump->parsed()) return scriptel::dumpScript(dumpFile);
+  if (form->parsed()) return scriptel::convertForm(formFile, formOut);
   if (compile->parsed()) return scriptel::compileScript(compileFile, outFile);
   if (eval->parsed()) return scriptel::evalScript(evalFile, expression);
   if (run->parsed()) return scriptel::runScript(script, params, trace);

@@ -517,15 +517,28 @@ class BinaryToText {
   int32_t depth_ = 0;
 };
 
-// The root's class name from the binary form in memory.
-std::string rootClassName(TMemoryStream& binary) {
-  binary.SetPosition(0);
+// The root's class name from the binary form at the stream's position.
+std::string binaryRootClassName(TStream& binary) {
   TReader reader(binary);
   reader.ReadSignature();
   TFilerFlags flags;
   int32_t position;
   reader.ReadPrefix(flags, position);
   return reader.ReadStr();
+}
+
+// The words of the text form's first line: "object Name: Class" or "object Class".
+std::string textRootClassName(TStream& text) {
+  TParser parser(text);
+  if (!parser.TokenSymbolIs("OBJECT") && !parser.TokenSymbolIs("INHERITED") && !parser.TokenSymbolIs("INLINE"))
+    parser.CheckTokenSymbol("OBJECT");
+  parser.NextToken();
+  parser.CheckToken(toSymbol);
+  std::string name = parser.TokenString();
+  if (parser.NextToken() != ':') return name;
+  parser.NextToken();
+  parser.CheckToken(toSymbol);
+  return parser.TokenString();
 }
 
 }  // namespace
@@ -543,9 +556,24 @@ void ObjectTextToResource(TStream& Input, TStream& Output) {
   TMemoryStream binary;
   ObjectTextToBinary(Input, binary);
   int64_t fixup;
-  Output.WriteResourceHeader(rootClassName(binary), fixup);
+  binary.SetPosition(0);
+  Output.WriteResourceHeader(binaryRootClassName(binary), fixup);
   binary.SaveToStream(Output);
   Output.FixupResourceHeader(fixup);
+}
+
+std::string ReadRootClassName(TStream& Stream) {
+  const int64_t start = Stream.Position();
+  struct RestoreOnExit {
+    TStream& s;
+    int64_t at;
+    ~RestoreOnExit() { s.SetPosition(at); }
+  } restore{Stream, start};
+  switch (TestStreamFormat(Stream)) {
+    case TStreamOriginalFormat::sofText: return textRootClassName(Stream);
+    case TStreamOriginalFormat::sofResource: Stream.ReadResHeader(); return binaryRootClassName(Stream);
+    default: return binaryRootClassName(Stream);
+  }
 }
 
 TStreamOriginalFormat TestStreamFormat(TStream& Stream) {

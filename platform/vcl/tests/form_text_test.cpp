@@ -254,6 +254,27 @@ TEST(FormResource, TextToResourceAndBackKeepsTheFormUnderItsClassName) {
   EXPECT_EQ(plain.Position(), 0);
 }
 
+TEST(ReadRootClassName, ReadsTheRootsClassInEveryFormAndKeepsThePosition) {
+  TStringStream text("object Form1: TForm1\n  object B: TButton\n  end\nend"), resource;
+  const std::string binary = toBinary(text.DataString());
+  ObjectTextToResource(text, resource);
+  struct Case {
+    std::string bytes;
+    std::string name;
+  };
+  const Case cases[] = {{text.DataString(), "TForm1"}, {binary, "TForm1"}, {resource.DataString(), "TForm1"},
+                        {"inherited TDataModule2\nend", "TDataModule2"}};
+  for (const Case& c : cases) {
+    TStringStream s(c.bytes);
+    EXPECT_EQ(ReadRootClassName(s), c.name);
+    EXPECT_EQ(s.Position(), 0);
+  }
+  TStringStream cut(binary.substr(0, 6));
+  EXPECT_THROW(ReadRootClassName(cut), EReadError);
+  TStringStream unnamed("object : T\nend");
+  EXPECT_THROW(ReadRootClassName(unnamed), EParserError);
+}
+
 TEST(TestStreamFormat, TellsTheFormFromTheFirstBytesAndKeepsThePosition) {
   struct Case {
     std::string bytes;
