@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   compiler::fuzz::FuzzRunner runner(halCompiler, image);
-  runner.runBounded(std::chrono::milliseconds(20));
+  runner.runBounded(std::chrono::milliseconds(5));
   return 0;
 }

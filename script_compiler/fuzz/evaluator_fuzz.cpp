@@ -43,6 +43,6 @@ struct Evaluator {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Evaluator evaluator;
   evaluator.runner->evaluate(std::string_view(reinterpret_cast<const char*>(data), size),
-                            std::chrono::milliseconds(20));
+                            std::chrono::milliseconds(5));
   return 0;
 }

@@ -23,9 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (position > size) __builtin_trap();
   try {
     compiler::fuzz::FuzzRunner runner(*loaded.Compiler, loaded.Image);
-    runner.runBounded(std::chrono::milliseconds(20));
+    runner.runBounded(std::chrono::milliseconds(5));
     const compiler::TIdentList& idents = loaded.Compiler->Idents();
-    for (int32_t i = 0; i < std::min(idents.Count(), 4); ++i) runner.evaluate(idents.Name(i), std::chrono::milliseconds(20));
+    for (int32_t i = 0; i < std::min(idents.Count(), 4); ++i)
+      runner.evaluate(idents.Name(i), std::chrono::milliseconds(5));
   } catch (const rtl::Exception&) {
     // A damaged image is the machine's error at load.
   }
