@@ -64,7 +64,6 @@ bool leaving(TBinProgThreadVars& tv, int32_t target) {
 TPendingState takePending(TBinProgThreadVars& tv) {
   TPendingState state{tv.FPendingMode, tv.FPendingTarget, std::move(tv.FRaising)};
   tv.FPendingMode = kPendingNone;
-  tv.FRaising.reset();
   return state;
 }
 
@@ -123,7 +122,6 @@ std::string raisedMessage(const Variant& value) {
     return {};
   }
 }
-
 
 }  // namespace
 
