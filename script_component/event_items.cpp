@@ -11,46 +11,23 @@ namespace script_component {
 // --- collections ------------------------------------------------------------------------
 
 const vcl::TClass& TQzNamedItem::staticClass() {
-  static const vcl::TClass info("TQzNamedItem", &vcl::TPersistent::staticClass(), nullptr,
+  static const vcl::TClass info("TQzNamedItem", &vcl::TCollectionItem::staticClass(), nullptr,
                                 {vcl::publishedProperty<&TQzNamedItem::Name, &TQzNamedItem::Name>("Name")});
   return info;
 }
 
 const vcl::TClass& TQzNamedItems::staticClass() {
-  static const vcl::TClass info("TQzNamedItems", &vcl::TPersistent::staticClass(), nullptr);
+  static const vcl::TClass info("TQzNamedItems", &vcl::TCollection::staticClass(), nullptr);
   return info;
 }
-
-TQzNamedItems::~TQzNamedItems() { Clear(); }
-
-void TQzNamedItems::Delete(int index) {
-  if (index < 0 || index >= Count()) return;
-  // Out of the list first: an item's destruction may look at the collection.
-  std::unique_ptr<TQzNamedItem> item = std::move(FItems[static_cast<size_t>(index)]);
-  FItems.erase(FItems.begin() + index);
-}
-
-void TQzNamedItems::Clear() {
-  while (!FItems.empty()) Delete(Count() - 1);
-}
-
-TQzNamedItem* TQzNamedItems::Item(int index) const noexcept {
-  return index >= 0 && index < Count() ? FItems[static_cast<size_t>(index)].get() : nullptr;
-}
-
-void TQzNamedItems::Append(std::unique_ptr<TQzNamedItem> item) { FItems.push_back(std::move(item)); }
 
 const vcl::TClass& TEventItems::staticClass() {
   static const vcl::TClass info("TEventItems", &TQzNamedItems::staticClass(), nullptr);
   return info;
 }
 
-TEventItem* TEventItems::Add() {
-  auto item = std::make_unique<TEventItem>(this);
-  TEventItem* raw = item.get();
-  Append(std::move(item));
-  return raw;
-}
+TEventItems::TEventItems(TQzScripter* scripter)
+    : TQzNamedItems(TEventItem::staticClass(), scripter), FScripter(scripter) {}
 
 // --- the notifier -----------------------------------------------------------------------
 
@@ -69,7 +46,7 @@ void TFreeNotifier::Notification(vcl::TComponent* component, vcl::TOperation ope
 const vcl::TClass& TEventItem::staticClass() {
   using Self = TEventItem;
   static const vcl::TClass info(
-      "TEventItem", &TQzNamedItem::staticClass(), nullptr,
+      "TEventItem", &TQzNamedItem::staticClass(), []() -> vcl::TObject* { return new TEventItem(); },
       {vcl::publishedProperty<&Self::CallExisting, &Self::CallExisting>("CallExisting"),
        vcl::accessorProperty<vcl::TComponent*,
                              [](const vcl::TObject* o) { return static_cast<const Self*>(o)->Component(); },
@@ -84,8 +61,7 @@ const vcl::TClass& TEventItem::staticClass() {
   return info;
 }
 
-TEventItem::TEventItem(TEventItems* collection)
-    : TQzNamedItem(collection), Notifier(std::make_unique<TFreeNotifier>(this)) {}
+TEventItem::TEventItem() : Notifier(std::make_unique<TFreeNotifier>(this)) {}
 
 TEventItem::~TEventItem() {
   Unlink();
@@ -93,7 +69,7 @@ TEventItem::~TEventItem() {
 }
 
 TQzScripter* TEventItem::Scripter() const noexcept {
-  auto* items = static_cast<TEventItems*>(Collection());
+  auto* items = dynamic_cast<TEventItems*>(Collection());
   return items ? items->Scripter() : nullptr;
 }
 
@@ -125,6 +101,7 @@ void TEventItem::SetScriptMethod(std::string_view value) {
 void TEventItem::Link() {
   TQzScripter* scripter = Scripter();
   if (FLinked || !scripter || scripter->EventsDisabled() > 0) return;
+  if (scripter->ComponentState() & (vcl::csLoading | vcl::csDesigning)) return;
   if (!FComponent || FEvent.empty() || FScriptMethod.empty()) return;
   const vcl::TPropInfo* property = FComponent->ClassType()->FindProperty(FEvent);
   if (!property || property->Access != vcl::TPropAccess::Method) return;

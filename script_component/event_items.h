@@ -7,46 +7,29 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vcl/collection.h"
 #include "platform/vcl/component.h"
 
 namespace script_component {
 
-class TQzNamedItems;
 class TEventItem;
 class TEventItems;
 struct TEventStub;
 class TQzScripter;
 
 // An item of a TQzNamedItems collection.
-class TQzNamedItem : public vcl::TPersistent {
+class TQzNamedItem : public vcl::TCollectionItem {
   VCL_CLASS
  public:
-  TQzNamedItems* Collection() const noexcept { return FCollection; }
+  using TCollectionItem::TCollectionItem;
   std::string Name;
-
- protected:
-  explicit TQzNamedItem(TQzNamedItems* collection) noexcept : FCollection(collection) {}
-
- private:
-  TQzNamedItems* FCollection;
 };
 
-// A collection that owns its items, in order.
-class TQzNamedItems : public vcl::TPersistent {
+// A collection of named items.
+class TQzNamedItems : public vcl::TCollection {
   VCL_CLASS
  public:
-  TQzNamedItems() = default;
-  ~TQzNamedItems() override;
-  int Count() const noexcept { return static_cast<int>(FItems.size()); }
-  void Delete(int index);
-  void Clear();
-
- protected:
-  TQzNamedItem* Item(int index) const noexcept;
-  void Append(std::unique_ptr<TQzNamedItem> item);
-
- private:
-  std::vector<std::unique_ptr<TQzNamedItem>> FItems;
+  using TCollection::TCollection;
 };
 
 // Tells its item when the item's component is destroyed.
@@ -64,7 +47,7 @@ class TFreeNotifier final : public vcl::TComponent {
 class TEventItem final : public TQzNamedItem {
   VCL_CLASS
  public:
-  explicit TEventItem(TEventItems* collection);
+  TEventItem();
   ~TEventItem() override;
 
   bool CallExisting = true;
@@ -95,9 +78,9 @@ class TEventItem final : public TQzNamedItem {
 class TEventItems final : public TQzNamedItems {
   VCL_CLASS
  public:
-  explicit TEventItems(TQzScripter* scripter) noexcept : FScripter(scripter) {}
-  TEventItem* Add();
-  TEventItem* Items(int index) const noexcept { return static_cast<TEventItem*>(Item(index)); }
+  explicit TEventItems(TQzScripter* scripter);
+  TEventItem* Add() { return static_cast<TEventItem*>(TQzNamedItems::Add()); }
+  TEventItem* Items(int32_t index) const { return static_cast<TEventItem*>(TQzNamedItems::Items(index)); }
   TQzScripter* Scripter() const noexcept { return FScripter; }
 
  private:

@@ -110,7 +110,7 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
 
   // Public operations.
   // After the scripter was read from a form file: links the Events items.
-  void Loaded();
+  void Loaded() override;
   void LinkAllEvents();
   void UnlinkAllEvents();
   void DisableEvents() override;

@@ -14,10 +14,12 @@ void TQzScripter::SetLinkEvents(bool value) {
 }
 
 void TQzScripter::Loaded() {
+  TQzSimpleScripter::Loaded();
   if (FLinkEvents) LinkAllEvents();
 }
 
 void TQzScripter::LinkAllEvents() {
+  if (ComponentState() & vcl::csLoading) return;
   for (int i = 0; i < FEvents->Count(); ++i) FEvents->Items(i)->Link();
 }
 

@@ -6,6 +6,9 @@
 #include <functional>
 
 #include "platform/vcl/events.h"
+#include "platform/vcl/filer.h"
+#include "platform/vcl/form_text.h"
+#include "platform/vcl/string_stream.h"
 #include "script_component/event_binding.h"
 #include "script_component/event_link_state.h"
 #include "script_component/native_adapters.h"
@@ -235,6 +238,39 @@ TEST_F(EventLinkingTest, TheScripterSlotsEditTheItemsAndTheirLinks) {
   s->Events()->Items(0)->Unlink();
   s->RemoveDeadEvents();
   EXPECT_EQ(s->Events()->Count(), 0);
+}
+
+TEST_F(EventLinkingTest, AScripterReadFromAFormFileLinksItsItemsOnceLoaded) {
+  vcl::RegisterClass(TClicker::staticClass());
+  vcl::RegisterClass(TQzScripter::staticClass());
+  vcl::RegisterClass(vcl::TComponent::staticClass());
+  vcl::TStringStream text(
+      "object Holder: TComponent\n"
+      "  object Scripter1: TQzScripter\n"
+      "    Events = <\n"
+      "      item\n        Component = Clicker1\n        Event = 'OnClick'\n        ScriptMethod = 'Clicked'\n      end>\n"
+      "    Language = 'DelphiScript'\n"
+      "  end\n"
+      "  object Clicker1: TClicker\n  end\n"
+      "end\n");
+  vcl::TStringStream binary;
+  vcl::ObjectTextToBinary(text, binary);
+  binary.SetPosition(0);
+  vcl::TReader reader(binary);
+  std::unique_ptr<vcl::TComponent> holder(reader.ReadRootComponent(nullptr));
+  auto* scripter = static_cast<TQzScripter*>(holder->FindComponent("Scripter1"));
+  auto* clicker = static_cast<TClicker*>(holder->FindComponent("Clicker1"));
+  ASSERT_EQ(scripter->Events()->Count(), 1);
+  EXPECT_EQ(scripter->Events()->Items(0)->Component(), clicker) << "the reference is resolved";
+  EXPECT_TRUE(scripter->Events()->Items(0)->Linked());
+  scripter->SetScriptText(kHandlers);
+  clicker->Click();
+  EXPECT_EQ(output(), "script Clicker1\n");
+  holder.reset();
+  EXPECT_EQ(totalStubs(), 0u);
+  vcl::UnRegisterClass(TClicker::staticClass());
+  vcl::UnRegisterClass(TQzScripter::staticClass());
+  vcl::UnRegisterClass(vcl::TComponent::staticClass());
 }
 
 class ModuleEventsTest : public EventLinkingTest {
