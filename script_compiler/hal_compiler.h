@@ -224,12 +224,27 @@ class THalCompiler {
   bool CompileIdentifierStatement();
   void CompileAssignment(int32_t target);
   bool OperateOnTarget(const CodeMark& mark, int32_t target, int32_t slot);
+  // An operand compiled from mark up to operandEnd into slot: when that code is only the
+  // copy of a plain variable and the code after it cannot change the variable, the copy
+  // goes and the variable itself is the operand (for operands that are only read).
+  int32_t ReadVariableInPlace(const CodeMark& mark, int32_t operandEnd, int32_t slot);
   void CompileStatementPostfix(int32_t v);
   void CompileValueCall(int32_t v);
   void CompileIf();
   void CompileCase();
   void CompileCaseLabel(int32_t selector, int32_t body);
   ExprResult CompileCaseConstant();
+  // The innermost loop's labels and the region depth of its jumps, saved by each loop.
+  struct LoopScope {
+    int32_t Break;
+    int32_t Continue;
+    int32_t RegionDepth;
+  };
+  LoopScope EnterLoop();
+  void LeaveLoop(const LoopScope& outer);
+  // Jumps to label unless the condition holds: a comparison of a plain variable skips the
+  // jump instead of computing a Boolean.
+  void EmitConditionJump(int32_t count, int32_t slotBefore, int32_t condition, int32_t label);
   void CompileWhile();
   void CompileRepeat();
   void CompileFor();
@@ -283,12 +298,16 @@ class THalCompiler {
   bool FInCaseLabel = false;
 
   // Our own additions: the source the tokenizer points into, the native registry, the
-  // name table's index and the recursion depth.
+  // name table's index, the recursion depth and the region depths.
   std::string FSource;
   INativeLookup* FNatives;
   std::map<std::string, int32_t, CaseInsensitiveLess> FNameIndex;
   int FDepth = 0;
   std::vector<std::string> FUsesNames;
+  // How many try and with bodies enclose the code being compiled, and how many enclosed
+  // the innermost loop (-1 outside loops).
+  int32_t FRegionDepth = 0;
+  int32_t FLoopRegionDepth = -1;
 };
 
 template <class F>

@@ -128,7 +128,11 @@ void THalCompiler::CleanUpJumps() {
     TProgItem& jump = FCode[size_t(j)];
     if (jump.A < 0 || jump.A >= CodeCount()) continue;
     const TProgItem target = FCode[size_t(jump.A)];
-    if (target.Op == opJump || target.Op == opJumpOut) jump.A = target.A;
+    if (target.Op == opJump || target.Op == opJumpOut) {
+      jump.A = target.A;
+      // Threaded through a jump that runs finally parts, the jump must run them too.
+      if (target.Op == opJumpOut) jump.Op = opJumpOut;
+    }
     else if (target.Op == opReturn) jump.Op = opReturn;
     else if (jump.A == j + 1) jump.Op = opNop;
   }

@@ -182,6 +182,16 @@ void THalCompiler::CompileAssignment(int32_t target) {
   Emit(opMove, target, slot);
 }
 
+int32_t THalCompiler::ReadVariableInPlace(const CodeMark& mark, int32_t operandEnd, int32_t slot) {
+  if (operandEnd != mark.Code + 1) return slot;
+  const TProgItem copy = FCode[size_t(mark.Code)];
+  if (copy.Op != opMove || copy.A != slot) return slot;
+  if (mayChangeVariable(std::span(FCode).subspan(size_t(operandEnd)), copy.B)) return slot;
+  EraseInstruction(mark, mark.Code);
+  if (slot == FNextSlot - 1) --FNextSlot;
+  return copy.B;
+}
+
 bool THalCompiler::OperateOnTarget(const CodeMark& mark, int32_t target, int32_t slot) {
   // x := x op e, compiled as t := x; e; t := t op e; x := t. When e leaves x alone, the
   // operation works on x itself: no copy of x, so a string held by x alone grows in place.
@@ -218,22 +228,20 @@ void THalCompiler::CompileStatementPostfix(int32_t v) {
     }
     if (next != kOpenBracket) return;
     Advance();
-    std::vector<int32_t> indices;
-    while (true) {
-      indices.push_back(CompileExpression());
-      if (PeekCode() != kComma) break;
-      Advance();
-    }
-    Expect(kCloseBracket, "]");
+    const CodeMark indexMark = MarkCode();
+    std::vector<int32_t> indices = CompileIndices();
     FWordPos = 0;
     const int32_t n = int32_t(indices.size());
     if (PeekCode() == kColon) {
       Advance();
       Expect(kEquals, "=");
-      const int32_t value = CompileExpression();
+      const CodeMark valueMark = MarkCode();
+      int32_t value = CompileExpression();
+      // The element write only reads its index and value: plain variables need no copies.
+      value = ReadVariableInPlace(valueMark, CodeCount(), value);
       FWordPos = 0;
       if (n == 1) {
-        Emit(opSetItem, indices.front(), v);
+        Emit(opSetItem, ReadVariableInPlace(indexMark, valueMark.Code, indices.front()), v);
       } else {
         Emit(opSetItems, n, v);
         for (int32_t index : indices) EmitWord(index);
@@ -274,13 +282,8 @@ void THalCompiler::CompileValueCall(int32_t v) {
   Emit(opPop, NewTemp());
 }
 
-void THalCompiler::CompileIf() {
-  Advance();
-  int32_t endLabel = NewLabel();
-  const int32_t slotBefore = FNextSlot;
-  const int32_t count = CodeCount();
-  const int32_t condition = CompileExpression();
-  bool shortcut = false;
+void THalCompiler::EmitConditionJump(int32_t count, int32_t slotBefore, int32_t condition,
+                                     int32_t label) {
   if (CodeCount() == count + 2) {
     TProgItem& move = FCode[size_t(count)];
     TProgItem& compare = FCode[size_t(count) + 1];
@@ -289,15 +292,23 @@ void THalCompiler::CompileIf() {
       // The comparison skips the jump instead of computing a Boolean.
       move = {skip, move.B, compare.B, move.Line, move.Col};
       compare.Op = opJump;
-      compare.A = endLabel;
+      compare.A = label;
       compare.B = 0;
       FJumps.push_back(count + 1);
       AddFixup(count + 1, false);
       FNextSlot = slotBefore;
-      shortcut = true;
+      return;
     }
   }
-  if (!shortcut) EmitJumpIfFalse(condition, endLabel);
+  EmitJumpIfFalse(condition, label);
+}
+
+void THalCompiler::CompileIf() {
+  Advance();
+  int32_t endLabel = NewLabel();
+  const int32_t slotBefore = FNextSlot;
+  const int32_t count = CodeCount();
+  EmitConditionJump(count, slotBefore, CompileExpression(), endLabel);
   Expect(kwThen, "Then");
   CompileStatement();
   const int32_t next = PeekCode();
@@ -381,39 +392,48 @@ void THalCompiler::CompileCase() {
   PlaceLabel(endLabel);
 }
 
-void THalCompiler::CompileWhile() {
-  const int32_t savedBreak = FLabels.BreakLabel;
-  const int32_t savedContinue = FLabels.ContinueLabel;
+THalCompiler::LoopScope THalCompiler::EnterLoop() {
+  const LoopScope outer{FLabels.BreakLabel, FLabels.ContinueLabel, FLoopRegionDepth};
   FLabels.ContinueLabel = NewLabel();
-  PlaceLabel(FLabels.ContinueLabel);
   FLabels.BreakLabel = NewLabel();
+  FLoopRegionDepth = FRegionDepth;
+  return outer;
+}
+
+void THalCompiler::LeaveLoop(const LoopScope& outer) {
+  FLabels.BreakLabel = outer.Break;
+  FLabels.ContinueLabel = outer.Continue;
+  FLoopRegionDepth = outer.RegionDepth;
+}
+
+// A loop's own jumps stay inside the regions the loop is in, so they are plain jumps.
+void THalCompiler::CompileWhile() {
+  const LoopScope outer = EnterLoop();
+  PlaceLabel(FLabels.ContinueLabel);
   Advance();
-  const int32_t condition = CompileExpression();
-  EmitJumpIfFalse(condition, FLabels.BreakLabel);
+  const int32_t slotBefore = FNextSlot;
+  const int32_t count = CodeCount();
+  EmitConditionJump(count, slotBefore, CompileExpression(), FLabels.BreakLabel);
   Expect(kwDo, "Do");
   CompileStatement();
-  EmitJumpOut(FLabels.ContinueLabel);
+  EmitJump(FLabels.ContinueLabel);
   PlaceLabel(FLabels.BreakLabel);
-  FLabels.BreakLabel = savedBreak;
-  FLabels.ContinueLabel = savedContinue;
+  LeaveLoop(outer);
 }
 
 void THalCompiler::CompileRepeat() {
   Advance();
   const int32_t top = NewLabel();
   PlaceLabel(top);
-  const int32_t savedBreak = FLabels.BreakLabel;
-  const int32_t savedContinue = FLabels.ContinueLabel;
-  FLabels.ContinueLabel = NewLabel();
-  FLabels.BreakLabel = NewLabel();
+  const LoopScope outer = EnterLoop();
   while (PeekCode() != kwUntil && PeekCode() != tcEndOfText) CompileStatementInList();
   Expect(kwUntil, "Until");
   PlaceLabel(FLabels.ContinueLabel);
-  const int32_t condition = CompileExpression();
-  EmitJumpIfFalse(condition, top);
+  const int32_t slotBefore = FNextSlot;
+  const int32_t count = CodeCount();
+  EmitConditionJump(count, slotBefore, CompileExpression(), top);
   PlaceLabel(FLabels.BreakLabel);
-  FLabels.BreakLabel = savedBreak;
-  FLabels.ContinueLabel = savedContinue;
+  LeaveLoop(outer);
 }
 
 void THalCompiler::CompileFor() {
@@ -425,11 +445,8 @@ void THalCompiler::CompileFor() {
   Expect(kColon, ":");
   Expect(kEquals, "=");
   CompileAssignment(variable);
-  const int32_t savedBreak = FLabels.BreakLabel;
-  const int32_t savedContinue = FLabels.ContinueLabel;
   const int32_t top = NewLabel();
-  FLabels.ContinueLabel = NewLabel();
-  FLabels.BreakLabel = NewLabel();
+  const LoopScope outer = EnterLoop();
   const int32_t test = NewLabel();
   Advance();
   const bool up = IsCode(kwTo);
@@ -451,7 +468,7 @@ void THalCompiler::CompileFor() {
   const int32_t step = up ? opInc : opDec;
   const int32_t pastLimit = up ? opSkipIfGreater : opSkipIfLess;
   Expect(kwDo, "Do");
-  EmitJumpOut(test);
+  EmitJump(test);
   PlaceLabel(top);
   CompileStatement();
   PlaceLabel(FLabels.ContinueLabel);
@@ -475,8 +492,7 @@ void THalCompiler::CompileFor() {
     Emit(up ? opDec : opInc, variable);
   }
   PlaceLabel(FLabels.BreakLabel);
-  FLabels.BreakLabel = savedBreak;
-  FLabels.ContinueLabel = savedContinue;
+  LeaveLoop(outer);
 }
 
 void THalCompiler::CompileWith() {
@@ -491,7 +507,9 @@ void THalCompiler::CompileWith() {
   const int32_t handler = NewLabel();
   const int32_t exit = NewLabel();
   AddFixup(Emit(opTry, handler, 0), false);
+  ++FRegionDepth;
   CompileStatement();
+  --FRegionDepth;
   Emit(opClearPending);
   PlaceLabel(handler);
   Emit(opEndTry);
@@ -506,11 +524,13 @@ void THalCompiler::CompileTry() {
   const int32_t exit = NewLabel();
   const int32_t tryIndex = Emit(opTry, handler, 0);
   AddFixup(tryIndex, false);
+  ++FRegionDepth;
   while (true) {
     const int32_t next = PeekCode();
     if (next == tcEndOfText || next == kwEnd || next == kwExcept || next == kwFinally) break;
     CompileStatementInList();
   }
+  --FRegionDepth;
   Advance();
   const bool isExcept = IsCode(kwExcept);
   if (!isExcept && !IsCode(kwFinally)) ExpectedError("EXCEPT or FINALLY");
@@ -521,7 +541,8 @@ void THalCompiler::CompileTry() {
   if (isExcept) {
     FCode[size_t(tryIndex)].B = 1;
     Emit(opEndTry);
-    EmitJumpOut(exit);
+    // The region is closed: the jump over the except part leaves none.
+    EmitJump(exit);
     PlaceLabel(handler);
     AddFixup(Emit(opTry, guard, 0), false);
   } else {
@@ -529,7 +550,10 @@ void THalCompiler::CompileTry() {
     PlaceLabel(handler);
     Emit(opEndTry);
   }
+  // The guard is a region: a jump out of the except part runs its finally part.
+  if (isExcept) ++FRegionDepth;
   while (PeekCode() != tcEndOfText && PeekCode() != kwEnd) CompileStatementInList();
+  if (isExcept) --FRegionDepth;
   Expect(kwEnd, "End");
   if (isExcept) {
     Emit(opClearPending);
@@ -554,7 +578,9 @@ void THalCompiler::CompileLoopJump(bool isBreak) {
   Advance();
   const int32_t label = isBreak ? FLabels.BreakLabel : FLabels.ContinueLabel;
   if (label == -1) ReportError(isBreak ? kBreakOutside : kContinueOutside);
-  EmitJumpOut(label);
+  // Only a jump out of a region the loop is not in needs its finally parts run.
+  if (FRegionDepth == FLoopRegionDepth) EmitJump(label);
+  else EmitJumpOut(label);
 }
 
 void THalCompiler::CompileGoto() {

@@ -76,6 +76,8 @@ TBinProg::TBinProg(std::span<const uint8_t> image, IRunnerServices* runner)
     FCode.push_back(sentinel);
     FCode.push_back(sentinel);
     FGlobals.assign(FGlobalCount, Variant::empty());
+    // Prepared records hold the addresses of globals and constants: both stay put now.
+    FPrepared = prepareCode(*this, Interpreter::loop(nullptr, nullptr));
     FImage.assign(image.begin(), image.begin() + read.bytesRead);
   } catch (const ImageError& e) {
     for (Variant& c : FConsts) variantClear(c);
@@ -168,11 +170,11 @@ std::unique_ptr<TBinProgState> TBinProg::SaveState() {
   state->PC = tv.FPC;
   state->PendingTarget = tv.FPendingTarget;
   state->PendingMode = tv.FPendingMode;
-  state->Finals = std::exchange(tv.FFinals.entries(), {});
-  state->Trys = std::exchange(tv.FTrys.entries(), {});
-  state->Returns = std::exchange(tv.FReturns.entries(), {});
+  state->Finals = tv.FFinals.TakeAll();
+  state->Trys = tv.FTrys.TakeAll();
+  state->Returns = tv.FReturns.TakeAll();
   state->Raising = std::move(tv.FRaising);
-  state->Activations = std::exchange(tv.FActivations.entries(), {});
+  state->Activations = tv.FActivations.TakeAll();
   state->Handled = std::exchange(tv.FHandled, {});
   tv.FPendingMode = kPendingNone;
   return state;
@@ -184,11 +186,11 @@ void TBinProg::RestoreState(std::unique_ptr<TBinProgState> state) {
   tv.FPC = state->PC;
   tv.FPendingTarget = state->PendingTarget;
   tv.FPendingMode = state->PendingMode;
-  tv.FFinals.entries() = std::move(state->Finals);
-  tv.FTrys.entries() = std::move(state->Trys);
-  tv.FReturns.entries() = std::move(state->Returns);
+  tv.FFinals.Restore(std::move(state->Finals));
+  tv.FTrys.Restore(std::move(state->Trys));
+  tv.FReturns.Restore(std::move(state->Returns));
   tv.FRaising = std::move(state->Raising);
-  tv.FActivations.entries() = std::move(state->Activations);
+  tv.FActivations.Restore(std::move(state->Activations));
   tv.FHandled = std::move(state->Handled);
   tv.FRethrowing = false;
 }

@@ -15,6 +15,7 @@
 #include "platform/automation/dispatch.h"
 #include "script_vm/argument_list.h"
 #include "script_vm/opcodes.h"
+#include "script_vm/prepared_code.h"
 #include "script_vm/runner_services.h"
 #include "script_vm/vm_stacks.h"
 
@@ -151,6 +152,26 @@ class TBinProgThreadVarList {
   std::vector<std::unique_ptr<TBinProgThreadVars>> items_;
 };
 
+// A flag of the program that also sets its bit in the program's attention word, so that
+// the loop looks at one word after every instruction to see whether anything needs it.
+class AttentionFlag {
+ public:
+  AttentionFlag(std::atomic<uint32_t>& word, uint32_t bit) noexcept : word_(word), bit_(bit) {}
+  AttentionFlag(const AttentionFlag&) = delete;
+  AttentionFlag& operator=(const AttentionFlag&) = delete;
+  AttentionFlag& operator=(bool on) noexcept {
+    if (on) word_.fetch_or(bit_);
+    else word_.fetch_and(~bit_);
+    return *this;
+  }
+  bool load() const noexcept { return (word_.load() & bit_) != 0; }
+  operator bool() const noexcept { return load(); }
+
+ private:
+  std::atomic<uint32_t>& word_;
+  uint32_t bit_;
+};
+
 // The pending action resumed by opEndFinally.
 enum PendingMode : uint8_t { kPendingNone = 0, kPendingJump = 1, kPendingReturn = 2, kPendingRaise = 3 };
 
@@ -208,6 +229,8 @@ class TBinProg {
   std::vector<Variant> FConsts;
   // Code plus two sentinel records, so a skip or fall-through past the end stops cleanly.
   std::vector<Instruction> FCode;
+  // The interpreter's form of FCode, one record per code index (prepared_code.h).
+  std::vector<PreparedInstruction> FPrepared;
   std::vector<std::string> FNames;
   IRunnerServices* FRunner = nullptr;
   std::vector<uint8_t> FImage;
@@ -215,10 +238,12 @@ class TBinProg {
   std::mutex FLock;
   TBinProgThreadVarList FThreadVars;
   int32_t FInitEntry = 0;
-  std::atomic<bool> FStopRequested{false};
+  // Set while a stop is requested or a debugger is attached (FStopRequested, FDebugging).
+  std::atomic<uint32_t> FAttention{0};
+  AttentionFlag FStopRequested{FAttention, 1};
   bool FLoaded = false;
   bool FDestroying = false;
-  bool FDebugging = false;
+  AttentionFlag FDebugging{FAttention, 2};
   std::atomic<bool> FInitialized{false};  // runs may start on several threads
   int32_t FLastLine = 0;
   int32_t FCurLine = 0;

@@ -1,10 +1,12 @@
-// The instruction loop: hot state in locals, integer fast paths inline, everything else
-// handed to out-of-line helpers after the program counter is saved.
+// The instruction loop over the prepared records: hot state in locals, the common cases
+// inline, and everything else (any record whose inline path does not apply) handed to
+// Step with the program counter saved, so every run-time error has its position.
 #include "script_vm/interpreter.h"
 
-#include <array>
+#include <atomic>
 
-#include "platform/automation/variant_ops.h"
+#include "platform/automation/safe_array.h"
+#include "script_vm/prepared_code.h"
 
 #if defined(__GNUC__) && !defined(SCRIPT_VM_NO_COMPUTED_GOTO)
 #define SCRIPT_VM_COMPUTED_GOTO 1
@@ -17,563 +19,535 @@ namespace {
 
 using namespace automation;
 
-// Position of each opcode in list order (0 = invalid), for the label table.
-constexpr std::array<uint8_t, kOpcodeLimit> buildDenseIndex() {
-  std::array<uint8_t, kOpcodeLimit> dense{};
-  int next = 1;
-#define SCRIPT_VM_DENSE_ONE(name, value, a, b, extra) dense[value] = static_cast<uint8_t>(next++);
-#define SCRIPT_VM_DENSE_ENTRY(name, value, a, b, extra, forms) \
-  SCRIPT_VM_EACH_FORM(SCRIPT_VM_DENSE_ONE, name, value, a, b, extra, forms)
-  SCRIPT_VM_OPCODES(SCRIPT_VM_DENSE_ENTRY)
-#undef SCRIPT_VM_DENSE_ENTRY
-#undef SCRIPT_VM_DENSE_ONE
-  return dense;
-}
-constexpr std::array<uint8_t, kOpcodeLimit> kDenseIndex = buildDenseIndex();
-
-inline uint32_t denseIndex(int32_t op) noexcept {
-  return static_cast<uint32_t>(op) < static_cast<uint32_t>(kOpcodeLimit) ? kDenseIndex[op] : 0;
-}
-
 inline int32_t wrapAdd(int32_t a, int32_t b) noexcept {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 inline int32_t wrapSub(int32_t a, int32_t b) noexcept {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
-inline int32_t wrapMul(int32_t a, int32_t b) noexcept {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+
+// The integer forms of the operations and comparisons (the divisions only where
+// integerFastPath allows them).
+template <int32_t Op>
+inline int32_t integerResult(int32_t a, int32_t b) noexcept {
+  if constexpr (Op == opAdd) return wrapAdd(a, b);
+  if constexpr (Op == opSub) return wrapSub(a, b);
+  if constexpr (Op == opMul) return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+  if constexpr (Op == opIntDiv) return b == -1 ? wrapSub(0, a) : a / b;
+  if constexpr (Op == opMod) return b == -1 ? 0 : a % b;
+  if constexpr (Op == opShl) return static_cast<int32_t>(static_cast<uint32_t>(a) << (b & 31));
+  if constexpr (Op == opShr) return static_cast<int32_t>(static_cast<uint32_t>(a) >> (b & 31));
+  if constexpr (Op == opOr) return a | b;
+  if constexpr (Op == opXor) return a ^ b;
+  if constexpr (Op == opAnd) return a & b;
 }
+template <int32_t Op>
+inline bool integerFastPath(int32_t b) noexcept {
+  if constexpr (Op == opIntDiv || Op == opMod) return b != 0;
+  return true;
+}
+template <int32_t Comparison>
+inline bool holds(int32_t a, int32_t b) noexcept {
+  if constexpr (Comparison == opGreaterEq) return a >= b;
+  if constexpr (Comparison == opEqual) return a == b;
+  if constexpr (Comparison == opLessEq) return a <= b;
+  if constexpr (Comparison == opNotEqual) return a != b;
+  if constexpr (Comparison == opGreater) return a > b;
+  if constexpr (Comparison == opLess) return a < b;
+}
+
 inline bool bothInt(const Variant* x, const Variant* y) noexcept {
-  return x && y && x->vt == varInteger && y->vt == varInteger;
+  return x->vt == varInteger && y->vt == varInteger;
 }
-inline void storeInt(Variant* x, int32_t v) noexcept {
-  variantClear(*x);
+// Kinds whose values own nothing, so a plain copy copies them and overwriting them loses
+// nothing; a slot outside the stack never counts.
+constexpr uint64_t kPlainKinds = 0xFFull | 1ull << varError | 1ull << varBoolean | 1ull << varShortInt |
+                                 1ull << varByte | 1ull << varWord | 1ull << varLongWord | 1ull << varInt64;
+inline bool plain(const Variant* x) noexcept { return x->vt < 64 && ((kPlainKinds >> x->vt) & 1) != 0; }
+inline bool bothPlain(const Variant* x, const Variant* y) noexcept { return plain(x) && plain(y); }
+inline void setInt(Variant* x, int32_t v) noexcept {
   x->vt = varInteger;
-  x->llVal = 0;
-  x->lVal = v;
+  x->llVal = static_cast<uint32_t>(v);
 }
-inline void storeBool(Variant* x, bool v) noexcept {
-  variantClear(*x);
+inline void setBool(Variant* x, bool v) noexcept {
   x->vt = varBoolean;
   x->llVal = 0;
   x->boolVal = v ? kVariantTrue : kVariantFalse;
 }
 
-[[noreturn, gnu::noinline]] void raiseInvalidOperation() { raisePlain(kInvalidOperationCode); }
+// The number of parameters an opEnterFrame's routine adds to its frame, asked of the
+// runner once and kept in the record (several threads may store the same number).
+[[gnu::noinline]] intptr_t lookUpFrameParams(TBinProg& prog, const PreparedInstruction& enter) noexcept {
+  const int32_t routine = static_cast<int32_t>(enter.b);
+  const TIdentListItem* item = routine >= 0 && prog.FRunner ? prog.FRunner->Routine(routine) : nullptr;
+  const intptr_t params = item ? static_cast<intptr_t>(item->Params.size()) : 0;
+  std::atomic_ref<intptr_t>(const_cast<intptr_t&>(enter.c)).store(params, std::memory_order_relaxed);
+  return params;
+}
+[[gnu::always_inline]] inline intptr_t frameParams(TBinProg& prog, const PreparedInstruction& enter) noexcept {
+  const intptr_t params = std::atomic_ref<const intptr_t>(enter.c).load(std::memory_order_relaxed);
+  return params >= 0 ? params : lookUpFrameParams(prog, enter);
+}
+
+// EnterFrame without a debugger, when its slots fit the current block; false leaves
+// everything as it was for Step.
+[[gnu::always_inline]] inline bool enterFrameInline(TBinProg& prog, TBinProgThreadVars& tv,
+                                                    const PreparedInstruction& enter) noexcept {
+  const intptr_t locals = enter.a;
+  if (locals >= TVariantStack::kBlockSlots || !tv.FFrames.HasRoom(2) ||
+      (locals > 0 && !tv.FStack.CanReserveInBlock(static_cast<int32_t>(locals + 1))))
+    return false;
+  const intptr_t count = locals + frameParams(prog, enter) + (locals > 0 ? 1 : 0);
+  tv.FFrames.PushUnchecked(tv.FBase);
+  tv.FFrames.PushUnchecked(static_cast<int32_t>(count));
+  tv.FBase = tv.FStack.Size();
+  if (locals > 0) tv.FStack.ReserveInBlock(static_cast<int32_t>(locals + 1));
+  return true;
+}
 
 }  // namespace
 
-template <bool kOne>
-bool Interpreter::execute(TBinProg& prog, TBinProgThreadVars& tv, const Instruction* one) {
-  const Instruction* const code = prog.FCode.data();
-  const uint32_t fetchLimit = static_cast<uint32_t>(prog.FCode.size());  // includes sentinels
-  const Variant* const consts = prog.FConsts.data();
-  const uint32_t constCount = static_cast<uint32_t>(prog.FConsts.size());
-  Variant* const globals = prog.FGlobals.data();
-  const uint32_t globalCount = static_cast<uint32_t>(prog.FGlobals.size());
+const void* const* Interpreter::loop(TBinProg* program, TBinProgThreadVars* state) {
+#if SCRIPT_VM_COMPUTED_GOTO
+  static const void* const kHandlers[] = {
+#define SCRIPT_VM_LABEL(name) &&L_##name,
+      SCRIPT_VM_HANDLERS(SCRIPT_VM_LABEL)
+#undef SCRIPT_VM_LABEL
+  };
+#define HANDLER(name) L_##name:
+#define GOTO_HANDLER() goto* ins->handler
+#else
+  static const void* const kHandlers[] = {
+#define SCRIPT_VM_LABEL(name) reinterpret_cast<const void*>(h##name),
+      SCRIPT_VM_HANDLERS(SCRIPT_VM_LABEL)
+#undef SCRIPT_VM_LABEL
+  };
+#define HANDLER(name) \
+  case h##name:       \
+  L_##name:
+#define GOTO_HANDLER() goto dispatch
+#endif
+  if (!program) return kHandlers;
+
+  TBinProg& prog = *program;
+  TBinProgThreadVars& tv = *state;
+  const PreparedInstruction* const code = prog.FPrepared.data();
+  const uint32_t records = static_cast<uint32_t>(prog.FPrepared.size());
+  const std::atomic<uint32_t>& attention = prog.FAttention;
   TVariantStack& stack = tv.FStack;
-  int32_t pc = tv.FPC;
-  int32_t base = tv.FBase;
-  // The stack changes size only in out-of-line work, after which LOAD refreshes this view.
-  Variant* const* blocks = stack.Blocks();
-  uint32_t stackSize = static_cast<uint32_t>(stack.Size());
-  const Instruction* ins = one;
-  int32_t op = 0;
-  Variant* x = nullptr;
-  const Variant* y = nullptr;
+  Variant* const bottom = stack.Bottom();
+  Variant* fp = bottom + tv.FBase;
+  const PreparedInstruction* ins = code + tv.FPC;
 
-  // Variable references against the current frame; null when nothing is denoted.
-  // Inlined by force: GCC would otherwise call it for every operand of every instruction.
-  auto resolve = [&](int32_t r) __attribute__((always_inline)) -> Variant* {
-    if (r < kByRefParamBase) [[likely]] {
-      const int64_t slot = int64_t{base} + r;
-      if (static_cast<uint64_t>(slot) >= stackSize) return nullptr;
-      return blocks[slot >> 10] + (slot & (TVariantStack::kBlockSlots - 1));
-    }
-    if (r >= kGlobalRefBase) {
-      const uint32_t g = static_cast<uint32_t>(r - kGlobalRefBase);
-      return g < globalCount ? globals + g : nullptr;
-    }
-    return prog.Resolve(tv, r);
-  };
-  auto constant = [&](int32_t k) __attribute__((always_inline)) -> const Variant* {
-    return static_cast<uint32_t>(k) < constCount ? consts + k : nullptr;
-  };
-
-#define SAVE() (tv.FPC = pc)
-// Inside the loop pc only steps by one or jumps to a checked target, and the two sentinel
-// records stop a run at the end; a pc coming from elsewhere is checked here.
-#define LOAD()                                                                  \
-  do {                                                                          \
-    pc = tv.FPC;                                                                \
-    base = tv.FBase;                                                            \
-    blocks = stack.Blocks();                                                    \
-    stackSize = static_cast<uint32_t>(stack.Size());                            \
-    if (static_cast<uint32_t>(pc) >= fetchLimit) [[unlikely]] badTarget();      \
+// Operands by shape: a frame slot (odd: its byte offset plus one), an address (even).
+#define AT_F(o) reinterpret_cast<Variant*>(reinterpret_cast<char*>(fp) + ((o) - 1))
+#define AT_A(o) reinterpret_cast<Variant*>(o)
+#define AT(o) (((o) & 1) ? AT_F(o) : AT_A(o))
+#define INDEX() static_cast<int32_t>(ins - code)
+#define DISPATCH()                                                           \
+  do {                                                                       \
+    if (attention.load(std::memory_order_relaxed)) [[unlikely]] goto attend; \
+    GOTO_HANDLER();                                                          \
   } while (0)
-#define SLOW(...)   \
-  do {              \
-    SAVE();         \
-    __VA_ARGS__;    \
-    LOAD();         \
+#define NEXT(n)   \
+  do {            \
+    ins += (n);   \
+    DISPATCH();   \
   } while (0)
-#define NEXT goto next_instruction
-#define END_LOOP \
-  do {           \
-    SAVE();      \
-    return false; \
+#define JUMP(target)          \
+  do {                        \
+    ins = code + (target);    \
+    DISPATCH();               \
   } while (0)
-#define JUMP_TO(target)                                                                  \
-  do {                                                                                   \
-    const int32_t t_ = (target);                                                         \
-    if (static_cast<uint32_t>(t_) >= static_cast<uint32_t>(prog.FCodeCount)) [[unlikely]] \
-      SLOW(badTarget());                                                         \
-    pc = t_;                                                                             \
-  } while (0)
-#define NEED_X() \
-  if (!x) [[unlikely]] SLOW(raiseInvalidReference())
 
-#if SCRIPT_VM_COMPUTED_GOTO
-#define OP(name) L_##name:
-  static void* const kLabels[] = {
-      &&L_invalid,
-#define SCRIPT_VM_LABEL_ONE(name, value, a, b, extra) &&L_##name,
-#define SCRIPT_VM_LABEL_ENTRY(name, value, a, b, extra, forms) \
-  SCRIPT_VM_EACH_FORM(SCRIPT_VM_LABEL_ONE, name, value, a, b, extra, forms)
-      SCRIPT_VM_OPCODES(SCRIPT_VM_LABEL_ENTRY)
-#undef SCRIPT_VM_LABEL_ENTRY
-#undef SCRIPT_VM_LABEL_ONE
-  };
-#else
-#define OP(name) case name:
-#endif
-// A binary instruction and its K form share one body.
-#define BINARY(name, body)               \
-  OP(name) {                             \
-    x = resolve(ins->A);                 \
-    y = resolve(ins->B);                 \
-    goto body;                           \
-  }                                      \
-  OP(name##K) {                          \
-    x = resolve(ins->A);                 \
-    y = constant(ins->B);                \
-    goto body;                           \
+  if (prog.FDebugging) {
+    tv.FPC = INDEX();
+    statementHook(prog, tv);
+    goto generic;
   }
+  GOTO_HANDLER();
 
-  if (kOne) goto dispatch;
-  if (static_cast<uint32_t>(pc) >= fetchLimit) badTarget();
-
-fetch:
-  if (prog.FDebugging) [[unlikely]] SLOW(statementHook(prog, tv));
-  ins = code + pc;
-  ++pc;
-dispatch:
-  op = ins->Op;
-#if SCRIPT_VM_COMPUTED_GOTO
-  goto* kLabels[denseIndex(op)];
-  {
-#else
-  switch (op) {
-#endif
-    OP(opNop) NEXT;
-
-    BINARY(opAdd, add)
-    OP(opIncBy) {
-      x = resolve(ins->A);
-      y = resolve(ins->B);
-      goto add;
-    }
-    add:
-      if (bothInt(x, y)) [[likely]] {
-        x->lVal = wrapAdd(x->lVal, y->lVal);
-        NEXT;
-      }
-      SLOW(addSlow(prog, tv, ins->A, x, y));
-      NEXT;
-    BINARY(opSub, sub)
-    OP(opDecBy) {
-      x = resolve(ins->A);
-      y = resolve(ins->B);
-      goto sub;
-    }
-    sub:
-      if (bothInt(x, y)) [[likely]] {
-        x->lVal = wrapSub(x->lVal, y->lVal);
-        NEXT;
-      }
-      SLOW(binarySlow(prog, opSub, x, y));
-      NEXT;
-    BINARY(opMul, mul)
-    mul:
-      if (bothInt(x, y)) [[likely]] {
-        x->lVal = wrapMul(x->lVal, y->lVal);
-        NEXT;
-      }
-      SLOW(binarySlow(prog, opMul, x, y));
-      NEXT;
-    BINARY(opIntDiv, intDiv)
-    intDiv:
-      if (bothInt(x, y) && y->lVal != 0) [[likely]] {
-        // The one overflowing quotient wraps, as 32-bit arithmetic does elsewhere.
-        x->lVal = y->lVal == -1 ? wrapSub(0, x->lVal) : x->lVal / y->lVal;
-        NEXT;
-      }
-      SLOW(binarySlow(prog, opIntDiv, x, y));
-      NEXT;
-    BINARY(opMod, mod)
-    mod:
-      if (bothInt(x, y) && y->lVal != 0) [[likely]] {
-        x->lVal = y->lVal == -1 ? 0 : x->lVal % y->lVal;
-        NEXT;
-      }
-      SLOW(binarySlow(prog, opMod, x, y));
-      NEXT;
-    BINARY(opShl, shl)
-    shl:
-      if (bothInt(x, y)) [[likely]] {
-        x->lVal = static_cast<int32_t>(static_cast<uint32_t>(x->lVal) << (y->lVal & 31));
-        NEXT;
-      }
-      SLOW(binarySlow(prog, opShl, x, y));
-      NEXT;
-    BINARY(opShr, shr)
-    shr:
-      if (bothInt(x, y)) [[likely]] {
-        x->lVal = static_cast<int32_t>(static_cast<uint32_t>(x->lVal) >> (y->lVal & 31));
-        NEXT;
-      }
-      SLOW(binarySlow(prog, opShr, x, y));
-      NEXT;
-    OP(opNot)
-    OP(opNotK) {
-      x = resolve(ins->A);
-      NEED_X();
-      if (x->vt == varInteger) [[likely]] {
-        x->lVal = ~x->lVal;
-        NEXT;
-      }
-      SLOW(unarySlow(opNot, x));
-      NEXT;
-    }
-    BINARY(opOr, bitOr)
-    bitOr:
-      if (bothInt(x, y)) [[likely]] {
-        x->lVal |= y->lVal;
-        NEXT;
-      }
-      SLOW(binarySlow(prog, opOr, x, y));
-      NEXT;
-    BINARY(opXor, bitXor)
-    bitXor:
-      if (bothInt(x, y)) [[likely]] {
-        x->lVal ^= y->lVal;
-        NEXT;
-      }
-      SLOW(binarySlow(prog, opXor, x, y));
-      NEXT;
-    BINARY(opAnd, bitAnd)
-    bitAnd:
-      if (bothInt(x, y)) [[likely]] {
-        x->lVal &= y->lVal;
-        NEXT;
-      }
-      SLOW(binarySlow(prog, opAnd, x, y));
-      NEXT;
-    BINARY(opDivide, divide)
-    divide:
-      SLOW(binarySlow(prog, opDivide, x, y));
-      NEXT;
-
-#define COMPARISON(name, cmp)                                  \
-  BINARY(name, name##Body)                                     \
-  name##Body:                                                  \
-    if (bothInt(x, y)) [[likely]] {                            \
-      storeBool(x, x->lVal cmp y->lVal);                       \
-      NEXT;                                                    \
-    }                                                          \
-    {                                                          \
-      bool holds = false;                                      \
-      SLOW(holds = conditionSlow(prog, name, x, y));           \
-      storeBool(x, holds);                                     \
-    }                                                          \
-    NEXT;
-    COMPARISON(opGreaterEq, >=)
-    COMPARISON(opEqual, ==)
-    COMPARISON(opLessEq, <=)
-    COMPARISON(opNotEqual, !=)
-    COMPARISON(opGreater, >)
-    COMPARISON(opLess, <)
-#undef COMPARISON
-
-#define SKIP(name, cmp)                                        \
-  BINARY(name, name##Body)                                     \
-  name##Body:                                                  \
-    if (bothInt(x, y)) [[likely]] {                            \
-      if (x->lVal cmp y->lVal) ++pc;                           \
-      NEXT;                                                    \
-    }                                                          \
-    {                                                          \
-      bool holds = false;                                      \
-      SLOW(holds = conditionSlow(prog, name, x, y));           \
-      if (holds) ++pc;                                         \
-    }                                                          \
-    NEXT;
-#define SKIP_IMM(name, cmp)                                    \
-  OP(name##Imm) {                                              \
-    x = resolve(ins->A);                                       \
-    NEED_X();                                                  \
-    if (x->vt == varInteger && x->lVal cmp ins->B) ++pc;       \
-    NEXT;                                                      \
-  }
-    SKIP(opSkipIfLessEq, <=)
-    SKIP_IMM(opSkipIfLessEq, <=)
-    SKIP(opSkipIfGreaterEq, >=)
-    SKIP_IMM(opSkipIfGreaterEq, >=)
-    SKIP(opSkipIfEqual, ==)
-    SKIP(opSkipIfNotEqual, !=)
-    SKIP(opSkipIfGreater, >)
-    SKIP_IMM(opSkipIfGreater, >)
-    SKIP(opSkipIfLess, <)
-    SKIP_IMM(opSkipIfLess, <)
-#undef SKIP
-#undef SKIP_IMM
-
-    OP(opJumpIfFalse) {
-      x = resolve(ins->A);
-      NEED_X();
-      bool jump;
-      if (x->vt == varBoolean) jump = x->boolVal == 0;
-      else if (x->vt == varInteger) jump = x->lVal != -1;  // not x is nonzero
-      else SLOW(jump = jumpIfFalseSlow(x));
-      if (jump) JUMP_TO(ins->B);
-      NEXT;
-    }
-    OP(opJumpIfTrue) {
-      x = resolve(ins->A);
-      NEED_X();
-      const Variant& v = variantDeref(*x);
-      if ((v.vt == varBoolean && v.boolVal != 0) || (v.vt == varInteger && v.lVal == -1))
-        JUMP_TO(ins->B);
-      NEXT;
-    }
-    OP(opJumpIfZero) {
-      x = resolve(ins->A);
-      NEED_X();
-      const Variant& v = variantDeref(*x);
-      if ((v.vt == varBoolean && v.boolVal == 0) || (v.vt == varInteger && v.lVal == 0))
-        JUMP_TO(ins->B);
-      NEXT;
-    }
-    OP(opGetConst) {
-      x = resolve(ins->A);
-      y = constant(ins->B);
-      if (!x || !y) [[unlikely]] SLOW(raiseInvalidReference());
-      SLOW(variantCopy(*x, *y));
-      NEXT;
-    }
-    OP(opMove) {
-      x = resolve(ins->A);
-      y = resolve(ins->B);
-      if (x && y && y->vt == varInteger && (x->vt == varInteger || x->vt == varEmpty)) [[likely]] {
-        x->vt = varInteger;
-        x->lVal = y->lVal;
-        NEXT;
-      }
-      SLOW(moveSlow(x, y));
-      NEXT;
-    }
-    OP(opReturn) {
-      bool goOn = false;
-      SLOW(goOn = doReturn(prog, tv));
-      if (!goOn) END_LOOP;
-      NEXT;
-    }
-    OP(opEnterFrame) SLOW(enterFrame(prog, tv, ins->A, ins->B)); NEXT;
-    OP(opNewArray) SLOW(newArray(prog, tv, resolve(ins->A), ins->B)); NEXT;
-    OP(opSetArrayItemImm) SLOW(setArrayItemImm(prog, tv, ins->A, resolve(ins->B))); NEXT;
-    OP(opCallName)
-    OP(opCallNameNoArgs)
-    OP(opCallMember)
-    OP(opCallMemberNoArgs)
-    OP(opSetMember) SLOW(callByName(prog, tv, op, ins->A, ins->B)); NEXT;
-    OP(opPushObject) {
-      x = resolve(ins->A);
-      NEED_X();
-      SLOW(pushObject(tv.FObjects, x));
-      NEXT;
-    }
-    OP(opTry) SLOW(openRegion(prog, tv, ins->A, ins->B)); NEXT;
-    OP(opGetItem) SLOW(getItem(resolve(ins->A), resolve(ins->B))); NEXT;
-    OP(opGetItems) SLOW(getItems(prog, tv, ins->A, resolve(ins->B))); NEXT;
-    OP(opSetItem) SLOW(setItem(prog, tv, resolve(ins->A), resolve(ins->B))); NEXT;
-    OP(opSetItems) SLOW(setItems(prog, tv, ins->A, resolve(ins->B))); NEXT;
-    OP(opMakeRef) {
-      x = resolve(ins->A);
-      Variant* target = resolve(ins->B);
-      if (!x || !target) [[unlikely]] SLOW(raiseInvalidReference());
-      if (x != target) {
-        variantClear(*x);
-        *x = Variant::refTo(target);
-      }
-      NEXT;
-    }
-    OP(opNeg) {
-      x = resolve(ins->A);
-      NEED_X();
-      if (x->vt == varInteger) [[likely]] {
-        x->lVal = wrapSub(0, x->lVal);
-        NEXT;
-      }
-      SLOW(unarySlow(opNeg, x));
-      NEXT;
-    }
-    OP(opJumpOut) {
-      if (static_cast<uint32_t>(ins->A) >= static_cast<uint32_t>(prog.FCodeCount)) [[unlikely]]
-        SLOW(badTarget());
-      SLOW(jumpOut(tv, ins->A));
-      NEXT;
-    }
-    OP(opJump) JUMP_TO(ins->A); NEXT;
-    OP(opLoadInt) {
-      x = resolve(ins->A);
-      NEED_X();
-      storeInt(x, ins->B);
-      NEXT;
-    }
-    OP(opLoadBool) {
-      x = resolve(ins->A);
-      NEED_X();
-      storeBool(x, ins->B != 0);
-      NEXT;
-    }
-    OP(opExitToHost) {
-      SLOW(leaveFrame(prog, tv));
-      END_LOOP;
-    }
-    OP(opInc) {
-      x = resolve(ins->A);
-      NEED_X();
-      if (x->vt == varInteger) [[likely]] {
-        x->lVal = wrapAdd(x->lVal, 1);
-        NEXT;
-      }
-      SLOW(unarySlow(opInc, x));
-      NEXT;
-    }
-    OP(opDec) {
-      x = resolve(ins->A);
-      NEED_X();
-      if (x->vt == varInteger) [[likely]] {
-        x->lVal = wrapSub(x->lVal, 1);
-        NEXT;
-      }
-      SLOW(unarySlow(opDec, x));
-      NEXT;
-    }
-    OP(opCall) {
-      if (static_cast<uint32_t>(ins->A) >= static_cast<uint32_t>(prog.FCodeCount)) [[unlikely]]
-        SLOW(badTarget());
-      if (tv.FReturns.Count() >= TVariantStack::kMaxSlots) [[unlikely]] SLOW(raiseStackOverflow());
-      SLOW(tv.FReturns.Push(pc));
-      pc = ins->A;
-      NEXT;
-    }
-    OP(opPopObject) SLOW(popObject(tv.FObjects)); NEXT;
-    OP(opEndFinally) {
-      bool goOn = false;
-      SLOW(goOn = endFinally(prog, tv));
-      if (!goOn) END_LOOP;
-      NEXT;
-    }
-    OP(opClearPending) tv.FPendingMode = kPendingNone; NEXT;
-    OP(opEndTry) SLOW(endTry(tv)); NEXT;
-    OP(opRaise) SLOW(raise(prog, tv, ins->A, resolve(ins->A))); NEXT;
-    OP(opPushWith) {
-      x = resolve(ins->A);
-      NEED_X();
-      SLOW(pushObject(tv.FWiths, x));
-      NEXT;
-    }
-    OP(opPopWith) SLOW(popObject(tv.FWiths)); NEXT;
-    OP(opPushEmpty) SLOW(stack.Reserve(1)); NEXT;
-    OP(opPush) {
-      x = resolve(ins->A);
-      NEED_X();
-      SLOW(stack.Push(*x));
-      NEXT;
-    }
-    OP(opPop) {
-      x = resolve(ins->A);
-      NEED_X();
-      SLOW(stack.Pop(x));
-      NEXT;
-    }
-    OP(opPushRef) {
-      x = resolve(ins->A);
-      NEED_X();
-      SLOW(stack.PushRef(x));
-      NEXT;
-    }
-    OP(opPushConst) {
-      y = constant(ins->A);
-      if (!y) [[unlikely]] SLOW(raiseInvalidReference());
-      SLOW(stack.Push(*y));
-      NEXT;
-    }
-    OP(opEvaluate) {
-      x = resolve(ins->A);
-      NEED_X();
-      SLOW(evaluate(prog, x));
-      NEXT;
-    }
-    OP(opUseUnit)
-    OP(opUnloadUnit) {
-      x = resolve(ins->A);
-      NEED_X();
-      SLOW(useUnit(prog, x, op == opUseUnit));
-      NEXT;
-    }
-    OP(opCauseBreak) {
-      if (prog.FDebugHooks) SLOW(prog.FDebugHooks->Break());
-      NEXT;
-    }
-    OP(opNewArrayDims) SLOW(newArrayDims(prog, tv, resolve(ins->A), ins->B)); NEXT;
-    OP(opCallExternal) SLOW(callExternal(prog, tv, resolve(ins->A), ins->B)); NEXT;
-
-    OP(opLineText)
-#if SCRIPT_VM_COMPUTED_GOTO
-    L_invalid:
-#else
-    default:
-#endif
-      SLOW(raiseInvalidOperation());
-      NEXT;
-  }
-
-next_instruction:
-  if constexpr (kOne) {
-    SAVE();
-    return true;
-  }
-  if (prog.FStopRequested.load(std::memory_order_relaxed)) [[unlikely]] {
-    SAVE();
-    return true;
-  }
-  goto fetch;
-
-#undef SAVE
-#undef LOAD
-#undef SLOW
-#undef NEXT
-#undef END_LOOP
-#undef JUMP_TO
-#undef NEED_X
-#undef OP
-#undef BINARY
+attend:
+  tv.FPC = INDEX();
+  if (prog.FStopRequested) return nullptr;
+  // A debugger is attached: each record runs on its own after the statement hook.
+  statementHook(prog, tv);
+generic : {
+  const int32_t at = INDEX();
+  tv.FPC = at + 1;
+  if (!step(prog, tv, prog.FCode[at])) return nullptr;
+  if (static_cast<uint32_t>(tv.FPC) >= records) badTarget();
+  ins = code + tv.FPC;
+  fp = bottom + tv.FBase;
+  DISPATCH();
 }
 
-template bool Interpreter::execute<false>(TBinProg&, TBinProgThreadVars&, const Instruction*);
-template bool Interpreter::execute<true>(TBinProg&, TBinProgThreadVars&, const Instruction*);
+#if !SCRIPT_VM_COMPUTED_GOTO
+dispatch:
+  switch (reinterpret_cast<uintptr_t>(ins->handler)) {
+    default:
+      goto generic;
+#endif
+
+  HANDLER(Generic) goto generic;
+  HANDLER(Nop) NEXT(1);
+  HANDLER(Jump) JUMP(ins->c);
+  HANDLER(JumpOut) {
+    if (tv.FFinals.IsEmpty()) JUMP(ins->c);
+    goto generic;
+  }
+  HANDLER(Call) {
+    if (tv.FReturns.Count() >= TVariantStack::kMaxSlots || !tv.FReturns.HasRoom(1)) goto generic;
+    tv.FReturns.PushUnchecked(INDEX() + 1);
+    JUMP(ins->c);
+  }
+  HANDLER(CallEnter) {
+    const PreparedInstruction& enter = code[ins->c];
+    if (tv.FReturns.Count() >= TVariantStack::kMaxSlots || !tv.FReturns.HasRoom(1)) goto generic;
+    tv.FReturns.PushUnchecked(INDEX() + 1);
+    if (!enterFrameInline(prog, tv, enter)) {
+      ins = &enter;  // the call is made; the frame is left to Step
+      goto generic;
+    }
+    fp = bottom + tv.FBase;
+    ins = &enter + 1;
+    DISPATCH();
+  }
+  HANDLER(EnterFrame) {
+    if (!enterFrameInline(prog, tv, *ins)) goto generic;
+    fp = bottom + tv.FBase;
+    NEXT(1);
+  }
+// Return without an open region and within the program: LeaveFrame and the jump back;
+// an opPop of the result where it returns to is done at once. Otherwise Step returns.
+#define RETURN()                                                                              \
+  do {                                                                                        \
+    if (!tv.FFinals.IsEmpty() || tv.FReturns.IsEmpty() || tv.FFrames.Count() < 2) goto generic; \
+    const int32_t target = tv.FReturns.FromTop(0);                                            \
+    const int32_t count = tv.FFrames.FromTop(0);                                              \
+    if (static_cast<uint32_t>(target) > static_cast<uint32_t>(prog.FCodeCount) ||             \
+        static_cast<uint32_t>(count) > static_cast<uint32_t>(stack.Size()))                   \
+      goto generic;                                                                           \
+    tv.FBase = tv.FFrames.FromTop(1);                                                         \
+    tv.FFrames.DropUnchecked(2);                                                              \
+    tv.FReturns.DropUnchecked(1);                                                             \
+    stack.Drop(count);                                                                        \
+    fp = bottom + tv.FBase;                                                                   \
+    ins = code + target;                                                                      \
+    if (ins->handler == kHandlers[hPop_F] && stack.Size() > 0) {                              \
+      Variant* x = AT_F(ins->a);                                                              \
+      Variant* top = stack.Slot(stack.Size() - 1);                                            \
+      if (bothPlain(x, top)) {                                                                \
+        *x = *top;                                                                            \
+        stack.DropTaken();                                                                    \
+        ++ins;                                                                                \
+      }                                                                                       \
+    }                                                                                         \
+    DISPATCH();                                                                               \
+  } while (0)
+  HANDLER(Return) RETURN();
+  HANDLER(PushEmpty) {
+    if (!stack.CanReserveInBlock(1)) goto generic;
+    stack.ReserveInBlock(1);
+    NEXT(1);
+  }
+  HANDLER(PushConst) {
+    const Variant* k = AT_A(ins->a);
+    if (plain(k) && stack.TryPushRaw(*k)) NEXT(1);
+    goto generic;
+  }
+  HANDLER(PushRef) {
+    Variant* x = AT(ins->a);
+    if (x->vt != TVariantStack::kOutsideStack && stack.TryPushRaw(Variant::fromAddress(x))) NEXT(1);
+    goto generic;
+  }
+  HANDLER(JumpIfTrue) {
+    const Variant* x = AT(ins->a);
+    if (x->vt == varBoolean) {
+      if (x->boolVal != 0) JUMP(ins->c);
+      NEXT(1);
+    }
+    if (x->vt == varInteger) {
+      if (x->lVal == -1) JUMP(ins->c);
+      NEXT(1);
+    }
+    goto generic;
+  }
+  HANDLER(JumpIfZero) {
+    const Variant* x = AT(ins->a);
+    if (x->vt == varBoolean || x->vt == varInteger) {
+      if ((x->vt == varBoolean ? x->boolVal : x->lVal) == 0) JUMP(ins->c);
+      NEXT(1);
+    }
+    goto generic;
+  }
+  HANDLER(GetItem1) {
+    // The element of a one-dimensional array of values lands in the index slot.
+    const Variant* from = AT(ins->a);
+    Variant* index = AT(ins->b);
+    if (from->vt == varValueArray && index->vt == varInteger && from->parray &&
+        from->parray->cDims == 1) {
+      const SafeArray& array = *from->parray;
+      const int64_t at = int64_t{index->lVal} - array.bounds[0].lLbound;
+      if (static_cast<uint64_t>(at) < array.bounds[0].cElements && plain(&array.pvData[at])) {
+        *index = array.pvData[at];
+        NEXT(2);
+      }
+    }
+    goto generic;
+  }
+  HANDLER(MoveGetItem1) {
+    // t := a[x] for a one-dimensional array of values: the move and the element read.
+    Variant* t = AT_F(ins->a);
+    const Variant* x = AT(ins->b);
+    const Variant* from = AT(ins->c);
+    if (plain(t) && x->vt == varInteger && from->vt == varValueArray && from->parray &&
+        from->parray->cDims == 1) {
+      const SafeArray& array = *from->parray;
+      const int64_t at = int64_t{x->lVal} - array.bounds[0].lLbound;
+      if (static_cast<uint64_t>(at) < array.bounds[0].cElements && plain(&array.pvData[at])) {
+        *t = array.pvData[at];
+        NEXT(3);
+      }
+    }
+    goto generic;
+  }
+  // A constant into t, then straight on to the element write that takes t.
+  HANDLER(LoadIntSetItem1) {
+    Variant* t = AT(ins->a);
+    if (!plain(t)) goto generic;
+    setInt(t, static_cast<int32_t>(ins->b));
+    ++ins;
+    goto L_SetItem1;
+  }
+  HANDLER(LoadBoolSetItem1) {
+    Variant* t = AT(ins->a);
+    if (!plain(t)) goto generic;
+    setBool(t, ins->b != 0);
+    ++ins;
+    goto L_SetItem1;
+  }
+  HANDLER(GetConstSetItem1) {
+    Variant* t = AT(ins->a);
+    if (!bothPlain(t, AT_A(ins->b))) goto generic;
+    *t = *AT_A(ins->b);
+    ++ins;
+    goto L_SetItem1;
+  }
+  HANDLER(SetItem1) {
+    // An unshared one-dimensional array of values takes a value that owns nothing.
+    const Variant* index = AT(ins->a);
+    Variant* into = AT(ins->b);
+    const Variant* value = AT(ins->c);
+    if (into->vt == varValueArray && index->vt == varInteger && plain(value) &&
+        into->parray && into->parray->cDims == 1 &&
+        into->parray->refs.load(std::memory_order_acquire) == 1) {
+      SafeArray& array = *into->parray;
+      const int64_t at = int64_t{index->lVal} - array.bounds[0].lLbound;
+      if (static_cast<uint64_t>(at) < array.bounds[0].cElements && plain(&array.pvData[at])) {
+        array.pvData[at] = *value;
+        NEXT(2);
+      }
+    }
+    goto generic;
+  }
+
+// Handlers of one operand, by its shape.
+#define SHAPES_1(name, body) \
+  HANDLER(name##_F) {        \
+    Variant* x = AT_F(ins->a); \
+    body                     \
+  }                          \
+  HANDLER(name##_A) {        \
+    Variant* x = AT_A(ins->a); \
+    body                     \
+  }
+  SHAPES_1(Inc, if (x->vt == varInteger) {
+    x->lVal = wrapAdd(x->lVal, 1);
+    NEXT(1);
+  } goto generic;)
+  SHAPES_1(Dec, if (x->vt == varInteger) {
+    x->lVal = wrapSub(x->lVal, 1);
+    NEXT(1);
+  } goto generic;)
+  SHAPES_1(Neg, if (x->vt == varInteger) {
+    x->lVal = wrapSub(0, x->lVal);
+    NEXT(1);
+  } goto generic;)
+  SHAPES_1(Not, if (x->vt == varInteger) {
+    x->lVal = ~x->lVal;
+    NEXT(1);
+  } goto generic;)
+  SHAPES_1(LoadInt, if (plain(x)) {
+    setInt(x, static_cast<int32_t>(ins->b));
+    NEXT(1);
+  } goto generic;)
+  SHAPES_1(LoadBool, if (plain(x)) {
+    setBool(x, ins->b != 0);
+    NEXT(1);
+  } goto generic;)
+  SHAPES_1(GetConst, if (bothPlain(x, AT_A(ins->b))) {
+    *x = *AT_A(ins->b);
+    NEXT(1);
+  } goto generic;)
+  SHAPES_1(JumpIfFalse, if (x->vt == varBoolean) {
+    if (x->boolVal == 0) JUMP(ins->c);
+    NEXT(1);
+  } if (x->vt == varInteger) {
+    if (x->lVal != -1) JUMP(ins->c);  // not x is nonzero
+    NEXT(1);
+  } goto generic;)
+  SHAPES_1(Push, if (plain(x) && stack.TryPushRaw(*x)) NEXT(1); goto generic;)
+  SHAPES_1(Pop, if (stack.Size() > 0) {
+    Variant* top = stack.Slot(stack.Size() - 1);
+    if (bothPlain(x, top)) {
+      *x = *top;
+      stack.DropTaken();
+      NEXT(1);
+    }
+  } goto generic;)
+#undef SHAPES_1
+
+// opMove t, x; opPush t.
+#define MOVE_PUSH(shape)                                                 \
+  HANDLER(MovePush_##shape) {                                            \
+    Variant* t = AT_F(ins->a);                                           \
+    const Variant* x = AT_##shape(ins->b);                               \
+    if (bothPlain(t, x) && stack.TryPushRaw(*x)) {                       \
+      *t = *x;                                                           \
+      NEXT(2);                                                           \
+    }                                                                    \
+    goto generic;                                                        \
+  }
+  MOVE_PUSH(F)
+  MOVE_PUSH(A)
+#undef MOVE_PUSH
+
+// Handlers of two operands x (a) and y (b), by their shapes.
+#define SHAPES_2(name, body)                                                       \
+  HANDLER(name##_FF) { Variant* x = AT_F(ins->a); const Variant* y = AT_F(ins->b); body } \
+  HANDLER(name##_FA) { Variant* x = AT_F(ins->a); const Variant* y = AT_A(ins->b); body } \
+  HANDLER(name##_AF) { Variant* x = AT_A(ins->a); const Variant* y = AT_F(ins->b); body } \
+  HANDLER(name##_AA) { Variant* x = AT_A(ins->a); const Variant* y = AT_A(ins->b); body }
+// The fused t := x op y: t (a) is a frame slot, x (b) and y (c) by their shapes.
+#define SHAPES_3(name, body)                                                                  \
+  HANDLER(name##_FF) { Variant* t = AT_F(ins->a); const Variant* x = AT_F(ins->b); const Variant* y = AT_F(ins->c); body } \
+  HANDLER(name##_FA) { Variant* t = AT_F(ins->a); const Variant* x = AT_F(ins->b); const Variant* y = AT_A(ins->c); body } \
+  HANDLER(name##_AF) { Variant* t = AT_F(ins->a); const Variant* x = AT_A(ins->b); const Variant* y = AT_F(ins->c); body } \
+  HANDLER(name##_AA) { Variant* t = AT_F(ins->a); const Variant* x = AT_A(ins->b); const Variant* y = AT_A(ins->c); body }
+
+  SHAPES_2(Move, if (bothPlain(x, y)) {
+    *x = *y;
+    NEXT(1);
+  } goto generic;)
+  // opMove x, y; opReturn.
+  SHAPES_2(MoveReturn, if (bothPlain(x, y)) {
+    *x = *y;
+    ++ins;
+    RETURN();
+  } goto generic;)
+
+#define OPERATION(X, name, opcode)                                              \
+  SHAPES_2(name, if (bothInt(x, y) && integerFastPath<opcode>(y->lVal)) {       \
+    x->lVal = integerResult<opcode>(x->lVal, y->lVal);                          \
+    NEXT(1);                                                                    \
+  } goto generic;)                                                              \
+  SHAPES_3(name##3, if (bothInt(x, y) && plain(t) && integerFastPath<opcode>(y->lVal)) { \
+    setInt(t, integerResult<opcode>(x->lVal, y->lVal));                         \
+    NEXT(2);                                                                    \
+  } goto generic;)
+  SCRIPT_VM_ARITHMETIC(OPERATION, _)
+#undef OPERATION
+
+#define COMPARISON(X, name, opcode)                                        \
+  SHAPES_2(name, if (bothInt(x, y)) {                                      \
+    setBool(x, holds<opcode>(x->lVal, y->lVal));                           \
+    NEXT(1);                                                               \
+  } goto generic;)                                                         \
+  SHAPES_3(name##3, if (bothInt(x, y) && plain(t)) {              \
+    setBool(t, holds<opcode>(x->lVal, y->lVal));                           \
+    NEXT(2);                                                               \
+  } goto generic;)                                                         \
+  SHAPES_2(Skip##name, if (bothInt(x, y)) NEXT(holds<opcode>(x->lVal, y->lVal) ? 2 : 1); \
+           goto generic;)                                                  \
+  SHAPES_2(Branch##name, if (bothInt(x, y)) {                              \
+    JUMP(holds<opcode>(x->lVal, y->lVal) ? branchGoOn(ins->c) : branchTarget(ins->c)); \
+  } goto generic;)
+  SCRIPT_VM_COMPARISONS(COMPARISON, _)
+#undef COMPARISON
+
+#define ORDERING_SHAPE(name, opcode, shape)                                          \
+  HANDLER(SkipImm##name##_##shape) {                                                 \
+    const Variant* x = AT_##shape(ins->a);                                           \
+    if (x->vt == varInteger) NEXT(holds<opcode>(x->lVal, static_cast<int32_t>(ins->b)) ? 2 : 1); \
+    goto generic;                                                                    \
+  }                                                                                  \
+  HANDLER(BranchImm##name##_##shape) {                                               \
+    const Variant* x = AT_##shape(ins->a);                                           \
+    if (x->vt == varInteger)                                                         \
+      JUMP(holds<opcode>(x->lVal, static_cast<int32_t>(ins->b)) ? branchGoOn(ins->c)  \
+                                                                 : branchTarget(ins->c)); \
+    goto generic;                                                                    \
+  }
+#define ORDERING(X, name, opcode) ORDERING_SHAPE(name, opcode, F) ORDERING_SHAPE(name, opcode, A)
+  SCRIPT_VM_ORDERINGS(ORDERING, _)
+#undef ORDERING
+#undef ORDERING_SHAPE
+
+// opInc v; opSkipIfGreater v, limit; opJump top (LoopUp), and the opDec form (LoopDown):
+// v by its shape, the limit an immediate (I) or a variable by its shape, read after the
+// step as the skip instruction reads it.
+#define LOOP_LIMIT_I() const int32_t limit = static_cast<int32_t>(ins->b);
+#define LOOP_LIMIT_VAR(at)                 \
+  const Variant* l = at(ins->b);           \
+  if (l->vt != varInteger) goto generic;
+#define LOOP_LIMIT_F() LOOP_LIMIT_VAR(AT_F)
+#define LOOP_LIMIT_A() LOOP_LIMIT_VAR(AT_A)
+#define LOOP_LIMIT_VALUE_I limit
+#define LOOP_LIMIT_VALUE_F l->lVal
+#define LOOP_LIMIT_VALUE_A l->lVal
+#define LOOP_SHAPE(name, step, comparison, vshape, lshape)               \
+  HANDLER(name##_##vshape##lshape) {                                     \
+    Variant* v = AT_##vshape(ins->a);                                    \
+    if (v->vt != varInteger) goto generic;                               \
+    LOOP_LIMIT_##lshape()                                                \
+    v->lVal = step(v->lVal, 1);                                          \
+    if (holds<comparison>(v->lVal, LOOP_LIMIT_VALUE_##lshape)) NEXT(3);  \
+    JUMP(ins->c);                                                        \
+  }
+#define LOOP(name, step, comparison)                                                 \
+  LOOP_SHAPE(name, step, comparison, F, I) LOOP_SHAPE(name, step, comparison, F, F)  \
+  LOOP_SHAPE(name, step, comparison, F, A) LOOP_SHAPE(name, step, comparison, A, I)  \
+  LOOP_SHAPE(name, step, comparison, A, F) LOOP_SHAPE(name, step, comparison, A, A)
+  LOOP(LoopUp, wrapAdd, opGreater)
+  LOOP(LoopDown, wrapSub, opLess)
+#undef LOOP
+#undef LOOP_SHAPE
+#undef LOOP_LIMIT_I
+#undef LOOP_LIMIT_VAR
+#undef LOOP_LIMIT_F
+#undef LOOP_LIMIT_A
+#undef LOOP_LIMIT_VALUE_I
+#undef LOOP_LIMIT_VALUE_F
+#undef LOOP_LIMIT_VALUE_A
+#undef SHAPES_2
+#undef SHAPES_3
+
+#if !SCRIPT_VM_COMPUTED_GOTO
+  }
+#endif
+
+#undef RETURN
+#undef HANDLER
+#undef GOTO_HANDLER
+#undef AT_F
+#undef AT_A
+#undef AT
+#undef INDEX
+#undef DISPATCH
+#undef NEXT
+#undef JUMP
+  return nullptr;
+}
 
 }  // namespace script_vm

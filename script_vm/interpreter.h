@@ -12,10 +12,12 @@ namespace script_vm {
 
 class Interpreter {
  public:
-  // The fetch-execute loop (kOne false) or one instruction (kOne true, the record given).
-  // Returns false when the instruction asked to end the loop.
-  template <bool kOne>
-  static bool execute(TBinProg& prog, TBinProgThreadVars& tv, const Instruction* one);
+  // The fetch-execute loop over the prepared records, from tv.FPC until an instruction
+  // ends it or a stop is requested. Called without a program, it only returns its table
+  // of handler labels (what prepared records point at), in HandlerId order.
+  static const void* const* loop(TBinProg* prog, TBinProgThreadVars* tv);
+  // One instruction by the full rules, tv.FPC already past it; false ends the loop.
+  static bool step(TBinProg& prog, TBinProgThreadVars& tv, const Instruction& ins);
 
   // Frames, returns and protected regions (control_flow.cpp).
   static void enterFrame(TBinProg& prog, TBinProgThreadVars& tv, int32_t locals, int32_t routine);

@@ -138,7 +138,8 @@ void TBinProg::runLoop(TBinProgThreadVars& tv) {
   }
   for (;;) {
     try {
-      Interpreter::execute<false>(*this, tv, nullptr);
+      if (static_cast<uint32_t>(tv.FPC) >= FPrepared.size()) Interpreter::badTarget();
+      Interpreter::loop(this, &tv);
       return;
     } catch (...) {
       if (!handleLoopException(tv)) throw;
@@ -178,8 +179,7 @@ bool TBinProg::handleLoopException(TBinProgThreadVars& tv) {
 }
 
 bool TBinProg::Step(int32_t op, int32_t a, int32_t b) {
-  const Instruction record{a, b, op, 0, 0};
-  return Interpreter::execute<true>(*this, ThreadVars(), &record);
+  return Interpreter::step(*this, ThreadVars(), Instruction{a, b, op, 0, 0});
 }
 
 TRaisedException* CurrentException() noexcept {

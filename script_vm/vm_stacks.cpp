@@ -1,88 +1,97 @@
-// The value stack's block handling.
+// The value stack's memory and its block rules.
 #include "script_vm/vm_stacks.h"
 
-#include <memory>
+#include <sys/mman.h>
+
+#include <new>
 
 namespace script_vm {
 
 using automation::variantClear;
 using automation::variantCopy;
 
-TVariantStack::~TVariantStack() {
-  Drop(size_);
-  for (Variant* block : blocks_) delete[] block;
-  delete[] spare_;
-}
+namespace {
+constexpr size_t kSlotBytes = sizeof(Variant);
+}  // namespace
 
-Variant* TVariantStack::takeBlock() {
-  Variant* block = spare_ ? spare_ : new Variant[kBlockSlots];
-  spare_ = nullptr;
-  return block;
-}
-
-void TVariantStack::releaseBlock(Variant* block) noexcept {
-  if (spare_) delete[] spare_;
-  spare_ = block;
-}
-
-Variant* TVariantStack::newTop() {
-  if (size_ >= kMaxSlots) raiseStackOverflow();
-  if ((size_ & (kBlockSlots - 1)) == 0) {
-    Variant* block = takeBlock();
-    for (int32_t i = 0; i < kBlockSlots; ++i) block[i] = Variant::empty();
-    blocks_.push_back(block);
+TVariantStack::TVariantStack() {
+  // Reserved, not committed: only the pages the stack reaches take memory. Where the
+  // system refuses that much address space, a smaller stack still works.
+  for (int32_t slots = kMaxSlots; slots >= kBlockSlots * 16; slots /= 2) {
+    const size_t bytes = (static_cast<size_t>(slots) + 2 * kGuardSlots) * kSlotBytes;
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (memory == MAP_FAILED) continue;
+    region_ = static_cast<Variant*>(memory);
+    regionBytes_ = bytes;
+    bottom_ = region_ + kGuardSlots;
+    capacity_ = slots;
+    break;
   }
-  return blocks_[size_ >> 10] + (size_ & (kBlockSlots - 1));
+  if (!region_) throw std::bad_alloc();
+  markOutside(-kGuardSlots, kGuardSlots);
+  markedTo_ = kGuardSlots;
+}
+
+TVariantStack::~TVariantStack() {
+  for (int32_t i = 0; i < size_; ++i) variantClear(bottom_[i]);
+  munmap(region_, regionBytes_);
+}
+
+void TVariantStack::fillUnused(int32_t from, int32_t to) noexcept {
+  const Variant unused = freshKind_ == automation::varEmpty ? Variant::empty() : Variant::fromInt(0);
+  for (int32_t i = from; i < to; ++i) bottom_[i] = unused;
+}
+
+void TVariantStack::markOutside(int32_t from, int32_t to) noexcept {
+  for (int32_t i = from; i < to; ++i) bottom_[i].vt = kOutsideStack;
+}
+
+// Makes room for n more slots; a slot that starts a block sets what the block's unused
+// slots hold, and the marking outside the stack moves ahead of the new top.
+void TVariantStack::grow(int32_t n, bool reserving) {
+  if (n < 0 || n > capacity_ - size_) raiseStackOverflow();
+  const int64_t reach = int64_t{size_} + n + kBlockSlots + kGuardSlots;
+  const int32_t markTo = static_cast<int32_t>(std::min<int64_t>(reach, int64_t{capacity_} + kGuardSlots));
+  if (markTo > markedTo_) {
+    markOutside(markedTo_, markTo);
+    markedTo_ = markTo;
+  }
+  for (int32_t i = size_; i < size_ + n; ++i) {
+    if ((i & (kBlockSlots - 1)) == 0) {
+      fresh_ = i;
+      freshKind_ = reserving ? automation::varInteger : automation::varEmpty;
+    }
+    if (reserving) fillReserved(i, i + 1);
+  }
 }
 
 void TVariantStack::Push(const Variant& value) {
-  // The value may live in this stack; copy it before a new block can be taken.
+  // The value may live in this stack; copy it before the slot is written.
   Variant copy = Variant::empty();
   variantCopy(copy, value);
-  Variant* top = newTop();
-  variantClear(*top);
-  *top = copy;
-  ++size_;
+  try {
+    grow(1, false);
+  } catch (...) {
+    variantClear(copy);
+    throw;
+  }
+  bottom_[size_++] = copy;
 }
 
 void TVariantStack::PushRef(Variant* value) { Push(Variant::fromAddress(value)); }
 
-void TVariantStack::removeTop() noexcept {
-  variantClear(*Item(size_ - 1));
-  --size_;
-  if ((size_ & (kBlockSlots - 1)) == 0) {
-    releaseBlock(blocks_.back());
-    blocks_.pop_back();
-  }
-}
-
 void TVariantStack::Pop(Variant* dest) {
   if (size_ == 0) raiseStackEmpty();
-  Variant* top = Item(size_ - 1);
+  Variant* top = bottom_ + size_ - 1;
   if (dest && dest != top) automation::variantMove(*dest, *top);
-  removeTop();
-}
-
-void TVariantStack::Drop(int32_t n) {
-  if (n < 0 || n > size_) raiseStackEmpty();
-  for (int32_t i = 0; i < n; ++i) removeTop();
+  variantClear(*top);
+  DropTaken();
 }
 
 void TVariantStack::Reserve(int32_t n) {
-  if (n < 0 || n > kMaxSlots - size_) raiseStackOverflow();
-  int32_t remaining = n;
-  while (remaining > 0) {
-    if ((size_ & (kBlockSlots - 1)) == 0) {
-      // Slots of a block that Reserve starts hold the integer kind.
-      Variant* block = takeBlock();
-      for (int32_t i = 0; i < kBlockSlots; ++i) block[i] = Variant::fromInt(0);
-      blocks_.push_back(block);
-    }
-    const int32_t room = kBlockSlots - (size_ & (kBlockSlots - 1));
-    const int32_t take = remaining < room ? remaining : room;
-    size_ += take;
-    remaining -= take;
-  }
+  grow(n, true);
+  size_ += n;
 }
 
 }  // namespace script_vm

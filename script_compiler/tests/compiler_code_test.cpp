@@ -94,8 +94,13 @@ const MainCase kMainCases[] = {
      "opMove 8 g0\nopMove 7 g4\nopGetItems 1 g1\n(operands) 7 0 0\nopGetItems 1 8\n(operands) 7 0 0\n"
      "opMove g2 7\n"},
     {"ElementWrite", "a[1] := 5", "opLoadInt 7 1\nopLoadInt 8 5\nopSetItem 7 g0\n(operands) 8 0 0\n"},
-    {"ElementsWrite", "a[1, 2] := x",
-     "opLoadInt 7 1\nopLoadInt 8 2\nopMove 9 g2\nopSetItems 2 g0\n(operands) 7 8 9\n"},
+    // An element write reads its index and value straight from plain variables, unless
+    // the value's code may change the index variable.
+    {"ElementsWrite", "a[1, 2] := x", "opLoadInt 7 1\nopLoadInt 8 2\nopSetItems 2 g0\n(operands) 7 8 g2\n"},
+    {"ElementWriteFromVariables", "a[i] := x", "opSetItem g4 g0\n(operands) 2097154 0 0\n"},
+    {"ElementWriteKeepsIndexAroundCalls", "a[i] := F(x)",
+     "opMove 7 g4\nopMakeRef 8 g2\nopCallName 10 1\n(operands) 0 8 0\nopPopObject 0 0\n"
+     "opSetItem 7 g0\n(operands) 10 0 0\n"},
     {"ValueCall", "a(1, 2)",
      "opPushEmpty 0 0\nopLoadInt 7 1\nopLoadInt 8 2\nopCallExternal g0 2\n(operands) 7 8 0\nopPop 9 0\n"},
     // A plain variable goes by reference, so a var parameter of the library routine can set it.
@@ -108,27 +113,32 @@ const MainCase kMainCases[] = {
     {"IfElse", "if a then x := 1 else x := 2",
      "opMove 7 g0\nopJumpIfFalse 7 6\nopLoadInt g2 1\nopJump 7 0\nopLoadInt g2 2\n"},
     {"ForToImmediate", "for i := 1 to 10 do s := s + i;",
-     "opLoadInt g4 1\nopJumpOut 6 0\nopAdd g6 g4\nopInc g4 0\nopSkipIfGreaterImm g4 10\nopJump 4 0\n"},
+     "opLoadInt g4 1\nopJump 6 0\nopAdd g6 g4\nopInc g4 0\nopSkipIfGreaterImm g4 10\nopJump 4 0\n"},
     // A limit that may be the last integer: the round at the limit leaves before stepping,
     // and the variable ends one past the limit unless that step wrapped.
     {"ForLimitInTemporary", "for i := 1 to n do s := s + i;",
-     "opLoadInt g4 1\nopMove 7 g5\nopJumpOut 9 0\nopAdd g6 g4\nopSkipIfNotEqual g4 7\nopJump 12 0\n"
+     "opLoadInt g4 1\nopMove 7 g5\nopJump 9 0\nopAdd g6 g4\nopSkipIfNotEqual g4 7\nopJump 12 0\n"
      "opInc g4 0\nopSkipIfGreater g4 7\nopJump 5 0\nopJump 15 0\nopInc g4 0\nopSkipIfGreater g4 7\n"
      "opDec g4 0\n"},
     {"ForToTheLastInteger", "for i := 1 to 2147483647 do ;",
-     "opLoadInt g4 1\nopLoadInt 7 g2145386495\nopJumpOut 8 0\nopSkipIfNotEqual g4 7\nopJump 11 0\n"
+     "opLoadInt g4 1\nopLoadInt 7 g2145386495\nopJump 8 0\nopSkipIfNotEqual g4 7\nopJump 11 0\n"
      "opInc g4 0\nopSkipIfGreater g4 7\nopJump 5 0\nopJump 14 0\nopInc g4 0\nopSkipIfGreater g4 7\n"
      "opDec g4 0\n"},
     {"ForDowntoTheFirstInteger", "for i := 1 downto $80000000 do ;",
-     "opLoadInt g4 1\nopLoadInt 7 -2147483648\nopJumpOut 8 0\nopSkipIfNotEqual g4 7\nopJump 11 0\n"
+     "opLoadInt g4 1\nopLoadInt 7 -2147483648\nopJump 8 0\nopSkipIfNotEqual g4 7\nopJump 11 0\n"
      "opDec g4 0\nopSkipIfLess g4 7\nopJump 5 0\nopJump 14 0\nopDec g4 0\nopSkipIfLess g4 7\n"
      "opInc g4 0\n"},
     {"ForDownto", "for i := 10 downto 1 do ;",
-     "opLoadInt g4 10\nopJumpOut 5 0\nopDec g4 0\nopSkipIfLessImm g4 1\nopJump 4 0\n"},
+     "opLoadInt g4 10\nopJump 5 0\nopDec g4 0\nopSkipIfLessImm g4 1\nopJump 4 0\n"},
+    // Loop conditions skip their jump as if conditions do; a loop's jumps are plain jumps,
+    // unless they leave a region the loop is in.
     {"WhileWithBreak", "while a < 10 do begin if a = 5 then break; Inc(a) end",
-     "opMove 7 g0\nopLessK 7 0\nopJumpIfFalse 7 10\nopSkipIfEqualK g0 1\nopJump 8 0\n"
-     "opJumpOut 10 0\nopInc g0 0\nopJumpOut 2 0\n"},
-    {"RepeatUntil", "repeat Inc(a) until a > 3", "opInc g0 0\nopMove 7 g0\nopGreaterK 7 0\nopJumpIfFalse 7 2\n"},
+     "opSkipIfLessK g0 0\nopJump 9 0\nopSkipIfEqualK g0 1\nopJump 7 0\nopJump 9 0\nopInc g0 0\n"
+     "opJump 2 0\n"},
+    {"BreakOutOfARegion", "while a do try break; finally b := 1; end",
+     "opMove 7 g0\nopJumpIfFalse 7 11\nopTry 7 0\nopJumpOut 11 0\nopClearPending 0 0\n"
+     "opEndTry 0 0\nopLoadInt g1 1\nopEndFinally 0 0\nopJump 2 0\n"},
+    {"RepeatUntil", "repeat Inc(a) until a > 3", "opInc g0 0\nopSkipIfGreaterK g0 0\nopJump 2 0\n"},
     {"CaseRangeAndValue", "case x of 5..9, 2: s := 1 end",
      "opMove 7 g2\nopSkipIfGreaterEqK 7 0\nopJump 7 0\nopSkipIfGreaterK 7 1\nopJump 10 0\n"
      "opSkipIfNotEqualK 7 2\nopJump 10 0\nopJump 12 0\nopLoadInt g6 1\nopNop 12 0\n"},
@@ -138,7 +148,7 @@ const MainCase kMainCases[] = {
     // The except part's statements run in a guard region that tells the machine when the
     // part is over.
     {"TryExcept", "try a := 1; except b := 2; end",
-     "opTry 6 1\nopLoadInt g0 1\nopEndTry 0 0\nopJumpOut 11 0\nopTry 9 0\nopLoadInt g1 2\n"
+     "opTry 6 1\nopLoadInt g0 1\nopEndTry 0 0\nopJump 11 0\nopTry 9 0\nopLoadInt g1 2\n"
      "opClearPending 0 0\nopEndTry 0 0\nopEndFinally 0 0\n"},
     {"TryFinally", "try a := 1; finally b := 2; end",
      "opTry 5 0\nopLoadInt g0 1\nopClearPending 0 0\nopEndTry 0 0\nopLoadInt g1 2\nopEndFinally 0 0\n"},
