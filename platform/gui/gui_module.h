@@ -11,7 +11,7 @@
 namespace gui {
 
 // Changed whenever the table changes, so that a module of another build is refused.
-inline constexpr int kModuleInterfaceVersion = 1;
+inline constexpr int kModuleInterfaceVersion = 2;
 
 class GuiModule {
  public:
@@ -31,6 +31,13 @@ class GuiModule {
 
   virtual ui::DialogResult messageBox(const ui::MessageBoxRequest& request) = 0;
   virtual std::optional<std::string> chooseDirectory(const ui::DirectoryRequest& request) = 0;
+  // The common dialogs; the find dialog stays open after the call and tells its listener.
+  virtual std::optional<ui::FileChoice> chooseFile(const ui::FileRequest& request) = 0;
+  virtual std::optional<ui::ColorChoice> chooseColor(const ui::ColorRequest& request) = 0;
+  virtual std::optional<ui::Font> chooseFont(const ui::FontRequest& request) = 0;
+  virtual std::optional<ui::PrintChoice> choosePrinter(const ui::PrintRequest& request) = 0;
+  virtual std::optional<ui::PageLayout> choosePageSetup(const ui::PageSetupRequest& request) = 0;
+  virtual bool openFindDialog(const ui::FindRequest& request, ui::FindListener listener) = 0;
 
  protected:
   ~GuiModule() = default;  // the module's table lives as long as the process

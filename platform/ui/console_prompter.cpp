@@ -87,6 +87,27 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string absolutePath(const std::string& path) {
+  std::error_code error;
+  std::string absolute = std::filesystem::absolute(path, error).lexically_normal().string();
+  return error ? path : absolute;
+}
+
+// Why a typed file name does not meet the request, or empty when it does.
+std::string refusal(const FileRequest& request, const std::string& path) {
+  if (isDirectory(path)) return "That is a directory: " + path;
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if ((request.pathMustExist || request.fileMustExist) && !folder.empty() && !isDirectory(folder))
+    return "No such directory: " + folder;
+  if (request.fileMustExist && !exists(path)) return "No such file: " + path;
+  return {};
+}
+
 }  // namespace
 
 ConsolePrompter::ConsolePrompter() : ConsolePrompter(std::cin, std::cerr, ::isatty(STDIN_FILENO) == 1) {}
@@ -114,6 +135,42 @@ DialogResult ConsolePrompter::messageBox(const MessageBoxRequest& request) {
       return negativeAnswer(request.buttons);
     }
     if (int32_t answer = parseReply(request.buttons, reply)) return static_cast<DialogResult>(answer);
+  }
+}
+
+std::optional<std::string> ConsolePrompter::ask(const std::string& prompt) {
+  out_ << prompt << std::flush;
+  std::string reply;
+  if (!std::getline(in_, reply)) {
+    out_ << '\n' << std::flush;
+    return std::nullopt;
+  }
+  return reply;
+}
+
+std::optional<FileChoice> ConsolePrompter::chooseFile(const FileRequest& request) {
+  std::lock_guard lock(mutex_);
+  if (!interactive_) return std::nullopt;
+  std::string title = withUnixLineBreaks(request.title);
+  while (!title.empty() && title.back() == '\n') title.pop_back();
+  if (title.empty()) title = request.save ? "Save as" : "Open";
+  for (;;) {
+    std::optional<std::string> reply = ask(title + " (empty to cancel): ");
+    if (!reply) return std::nullopt;
+    std::string path = replyPath(*reply);
+    if (path.empty()) return std::nullopt;
+    if (!request.defaultExtension.empty() && std::filesystem::path(path).extension().empty())
+      path += "." + request.defaultExtension;
+    if (std::string why = refusal(request, path); !why.empty()) {
+      out_ << why << '\n';
+      continue;
+    }
+    if (request.save && request.confirmOverwrite && exists(path)) {
+      std::optional<std::string> answer = ask(path + " already exists. Replace it? [y/N] ");
+      if (!answer) return std::nullopt;
+      if (lowerTrimmed(*answer) != "y" && lowerTrimmed(*answer) != "yes") continue;
+    }
+    return FileChoice{{absolutePath(path)}, request.filterIndex, request.readOnly};
   }
 }
 

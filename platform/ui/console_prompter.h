@@ -22,8 +22,16 @@ class ConsolePrompter : public Prompter {
   // and without a trailing '/' ("~/" is the home directory); an empty reply, the input's end
   // or no interactive input cancel.
   std::optional<std::string> chooseDirectory(const DirectoryRequest& request) override;
+  // Asks for one file name, read from the current directory as a shell reads it, until it
+  // meets the request (an existing file, an existing folder for it; a save over an existing
+  // file confirmed); the default extension is added to a name without one. Cancelled as
+  // the directory chooser is.
+  std::optional<FileChoice> chooseFile(const FileRequest& request) override;
 
  private:
+  // One line of reply to a prompt, or nothing at the input's end.
+  std::optional<std::string> ask(const std::string& prompt);
+
   std::istream& in_;
   std::ostream& out_;
   bool interactive_;

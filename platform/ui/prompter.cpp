@@ -14,6 +14,12 @@ std::shared_ptr<Prompter> current;
 }  // namespace
 
 std::optional<std::string> Prompter::chooseDirectory(const DirectoryRequest&) { return std::nullopt; }
+std::optional<FileChoice> Prompter::chooseFile(const FileRequest&) { return std::nullopt; }
+std::optional<ColorChoice> Prompter::chooseColor(const ColorRequest&) { return std::nullopt; }
+std::optional<Font> Prompter::chooseFont(const FontRequest&) { return std::nullopt; }
+std::optional<PrintChoice> Prompter::choosePrinter(const PrintRequest&) { return std::nullopt; }
+std::optional<PageLayout> Prompter::choosePageSetup(const PageSetupRequest&) { return std::nullopt; }
+bool Prompter::openFindDialog(const FindRequest&, FindListener) { return false; }
 
 std::shared_ptr<Prompter> makeDefaultPrompter() {
   if (qtDisplayUsable()) return std::make_shared<QtPrompter>();
@@ -41,6 +47,18 @@ DialogResult messageBox(std::string_view text, std::string_view caption, Buttons
 std::optional<std::string> chooseDirectory(std::string_view prompt, std::string_view initial) {
   std::shared_ptr<Prompter> prompter = currentPrompter();
   return prompter->chooseDirectory(DirectoryRequest{std::string(prompt), std::string(initial)});
+}
+
+// The implementation is held for each call, so replacing it meanwhile is safe.
+std::optional<FileChoice> chooseFile(const FileRequest& request) { return currentPrompter()->chooseFile(request); }
+std::optional<ColorChoice> chooseColor(const ColorRequest& request) { return currentPrompter()->chooseColor(request); }
+std::optional<Font> chooseFont(const FontRequest& request) { return currentPrompter()->chooseFont(request); }
+std::optional<PrintChoice> choosePrinter(const PrintRequest& request) { return currentPrompter()->choosePrinter(request); }
+std::optional<PageLayout> choosePageSetup(const PageSetupRequest& request) {
+  return currentPrompter()->choosePageSetup(request);
+}
+bool openFindDialog(const FindRequest& request, FindListener listener) {
+  return currentPrompter()->openFindDialog(request, std::move(listener));
 }
 
 }  // namespace ui

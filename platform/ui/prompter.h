@@ -1,6 +1,6 @@
-// Message boxes and the directory chooser: the calls modelled on the Windows message box and
-// folder picker, and the process-wide choice of which implementation (Qt, console, scripted)
-// shows them.
+// Message boxes, the directory chooser and the common dialogs: the calls modelled on the
+// Windows message box, folder picker and common dialogs, and the process-wide choice of which
+// implementation (Qt, console, scripted) shows them.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/ui/common_dialogs.h"
 
 namespace ui {
 
@@ -72,6 +74,16 @@ class Prompter {
   // Lets the user pick an existing directory; nothing when the choice was cancelled. An
   // implementation that has no way to ask answers as a cancelled chooser does.
   virtual std::optional<std::string> chooseDirectory(const DirectoryRequest& request);
+  // The common dialogs: nothing when cancelled. An implementation that cannot show one
+  // answers as a cancelled dialog.
+  virtual std::optional<FileChoice> chooseFile(const FileRequest& request);
+  virtual std::optional<ColorChoice> chooseColor(const ColorRequest& request);
+  virtual std::optional<Font> chooseFont(const FontRequest& request);
+  virtual std::optional<PrintChoice> choosePrinter(const PrintRequest& request);
+  virtual std::optional<PageLayout> choosePageSetup(const PageSetupRequest& request);
+  // Shows the modeless find or replace dialog and returns at once; the listener is told on
+  // this thread of each action, the last being Close. False when it cannot be shown.
+  virtual bool openFindDialog(const FindRequest& request, FindListener listener);
 };
 
 // The implementation in use: the one set last, else (chosen once, on first use) Qt when a
@@ -88,6 +100,14 @@ DialogResult messageBox(std::string_view text, std::string_view caption, Buttons
 
 // Shows the directory chooser through the current implementation.
 std::optional<std::string> chooseDirectory(std::string_view prompt, std::string_view initial);
+
+// Show the common dialogs through the current implementation.
+std::optional<FileChoice> chooseFile(const FileRequest& request);
+std::optional<ColorChoice> chooseColor(const ColorRequest& request);
+std::optional<Font> chooseFont(const FontRequest& request);
+std::optional<PrintChoice> choosePrinter(const PrintRequest& request);
+std::optional<PageLayout> choosePageSetup(const PageSetupRequest& request);
+bool openFindDialog(const FindRequest& request, FindListener listener);
 
 // Makes a prompter current for one scope (a test, a command) and restores the previous one.
 class ScopedPrompter {

@@ -30,4 +30,35 @@ std::optional<std::string> QtPrompter::chooseDirectory(const DirectoryRequest& r
   return module ? module->chooseDirectory(request) : fallback_.chooseDirectory(request);
 }
 
+std::optional<FileChoice> QtPrompter::chooseFile(const FileRequest& request) {
+  gui::GuiModule* module = boxModule();
+  return module ? module->chooseFile(request) : fallback_.chooseFile(request);
+}
+
+std::optional<ColorChoice> QtPrompter::chooseColor(const ColorRequest& request) {
+  gui::GuiModule* module = boxModule();
+  return module ? module->chooseColor(request) : fallback_.chooseColor(request);
+}
+
+std::optional<Font> QtPrompter::chooseFont(const FontRequest& request) {
+  gui::GuiModule* module = boxModule();
+  return module ? module->chooseFont(request) : fallback_.chooseFont(request);
+}
+
+std::optional<PrintChoice> QtPrompter::choosePrinter(const PrintRequest& request) {
+  gui::GuiModule* module = boxModule();
+  return module ? module->choosePrinter(request) : fallback_.choosePrinter(request);
+}
+
+std::optional<PageLayout> QtPrompter::choosePageSetup(const PageSetupRequest& request) {
+  gui::GuiModule* module = boxModule();
+  return module ? module->choosePageSetup(request) : fallback_.choosePageSetup(request);
+}
+
+bool QtPrompter::openFindDialog(const FindRequest& request, FindListener listener) {
+  gui::GuiModule* module = boxModule();
+  return module ? module->openFindDialog(request, std::move(listener))
+                : fallback_.openFindDialog(request, std::move(listener));
+}
+
 }  // namespace ui

@@ -1,5 +1,5 @@
-// Message boxes and the directory chooser as the toolkit's dialogs, shown through the GUI
-// module, which is loaded on the first box.
+// Message boxes, the directory chooser and the common dialogs as the toolkit's dialogs,
+// shown through the GUI module, which is loaded on the first box.
 #pragma once
 
 #include "platform/ui/console_prompter.h"
@@ -17,6 +17,13 @@ class QtPrompter : public Prompter {
   // application's thread, where the toolkit may not create widgets.
   DialogResult messageBox(const MessageBoxRequest& request) override;
   std::optional<std::string> chooseDirectory(const DirectoryRequest& request) override;
+  // The toolkit's file, colour, font, print and page set-up dialogs, and a find dialog.
+  std::optional<FileChoice> chooseFile(const FileRequest& request) override;
+  std::optional<ColorChoice> chooseColor(const ColorRequest& request) override;
+  std::optional<Font> chooseFont(const FontRequest& request) override;
+  std::optional<PrintChoice> choosePrinter(const PrintRequest& request) override;
+  std::optional<PageLayout> choosePageSetup(const PageSetupRequest& request) override;
+  bool openFindDialog(const FindRequest& request, FindListener listener) override;
 
  private:
   ConsolePrompter fallback_;

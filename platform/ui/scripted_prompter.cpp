@@ -39,6 +39,13 @@ std::optional<std::string> ScriptedPrompter::chooseDirectory(const DirectoryRequ
   return answer;
 }
 
+bool ScriptedPrompter::openFindDialog(const FindRequest& request, FindListener listener) {
+  std::optional<std::vector<FindEvent>> actions = findDialogs.next(request);
+  if (!actions) return false;
+  for (const FindEvent& event : *actions) listener(event);
+  return true;
+}
+
 std::vector<DirectoryRequest> ScriptedPrompter::directoriesAsked() const {
   std::lock_guard lock(mutex_);
   return directoriesAsked_;

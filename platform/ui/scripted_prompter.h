@@ -1,5 +1,5 @@
-// Message boxes and directory choosers for tests: answers are queued beforehand, and every
-// request shown is kept.
+// Message boxes, directory choosers and common dialogs for tests: answers are queued
+// beforehand, and every request shown is kept.
 #pragma once
 
 #include <deque>
@@ -11,6 +11,35 @@
 #include "platform/ui/prompter.h"
 
 namespace ui {
+
+// The queued answers of one kind of dialog, and the requests it was shown with. A dialog
+// beyond the queue is cancelled.
+template <class Request, class Answer>
+class AnswerQueue {
+ public:
+  void queue(std::optional<Answer> answer) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back(std::move(answer));
+  }
+  std::optional<Answer> next(const Request& request) {
+    std::lock_guard lock(mutex_);
+    asked_.push_back(request);
+    if (answers_.empty()) return std::nullopt;
+    std::optional<Answer> answer;
+    answer.swap(answers_.front());
+    answers_.pop_front();
+    return answer;
+  }
+  std::vector<Request> asked() const {
+    std::lock_guard lock(mutex_);
+    return asked_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::deque<std::optional<Answer>> answers_;
+  std::vector<Request> asked_;
+};
 
 class ScriptedPrompter : public Prompter {
  public:
@@ -25,6 +54,24 @@ class ScriptedPrompter : public Prompter {
   // test can play a chooser that returns an odd name.
   void queueDirectory(std::optional<std::string> answer);
   std::optional<std::string> chooseDirectory(const DirectoryRequest& request) override;
+
+  // The common dialogs' answers: a file dialog's choice, or nothing for Cancel. A find
+  // dialog's answer is the actions its user takes, told as soon as it opens; nothing
+  // refuses to open it.
+  AnswerQueue<FileRequest, FileChoice> files;
+  AnswerQueue<ColorRequest, ColorChoice> colors;
+  AnswerQueue<FontRequest, Font> fonts;
+  AnswerQueue<PrintRequest, PrintChoice> printers;
+  AnswerQueue<PageSetupRequest, PageLayout> pageSetups;
+  AnswerQueue<FindRequest, std::vector<FindEvent>> findDialogs;
+  std::optional<FileChoice> chooseFile(const FileRequest& request) override { return files.next(request); }
+  std::optional<ColorChoice> chooseColor(const ColorRequest& request) override { return colors.next(request); }
+  std::optional<Font> chooseFont(const FontRequest& request) override { return fonts.next(request); }
+  std::optional<PrintChoice> choosePrinter(const PrintRequest& request) override { return printers.next(request); }
+  std::optional<PageLayout> choosePageSetup(const PageSetupRequest& request) override {
+    return pageSetups.next(request);
+  }
+  bool openFindDialog(const FindRequest& request, FindListener listener) override;
 
   std::vector<MessageBoxRequest> shown() const;
   std::vector<DirectoryRequest> directoriesAsked() const;

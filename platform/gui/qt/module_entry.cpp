@@ -4,6 +4,7 @@
 
 #include "platform/gui/gui_module.h"
 #include "platform/gui/qt/qt_application.h"
+#include "platform/gui/qt/qt_common_dialogs.h"
 #include "platform/gui/qt/qt_message_box.h"
 
 namespace gui::qt {
@@ -28,6 +29,20 @@ class QtGuiModule final : public GuiModule {
   ui::DialogResult messageBox(const ui::MessageBoxRequest& request) override { return showMessageBox(request); }
   std::optional<std::string> chooseDirectory(const ui::DirectoryRequest& request) override {
     return qt::chooseDirectory(request);
+  }
+  std::optional<ui::FileChoice> chooseFile(const ui::FileRequest& request) override { return qt::chooseFile(request); }
+  std::optional<ui::ColorChoice> chooseColor(const ui::ColorRequest& request) override {
+    return qt::chooseColor(request);
+  }
+  std::optional<ui::Font> chooseFont(const ui::FontRequest& request) override { return qt::chooseFont(request); }
+  std::optional<ui::PrintChoice> choosePrinter(const ui::PrintRequest& request) override {
+    return qt::choosePrinter(request);
+  }
+  std::optional<ui::PageLayout> choosePageSetup(const ui::PageSetupRequest& request) override {
+    return qt::choosePageSetup(request);
+  }
+  bool openFindDialog(const ui::FindRequest& request, ui::FindListener listener) override {
+    return qt::openFindDialog(request, std::move(listener));
   }
 };
 

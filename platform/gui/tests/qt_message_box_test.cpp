@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/gui/qt/qt_application.h"
+#include "platform/gui/tests/qt_test_support.h"
 
 namespace gui::qt {
 namespace {
@@ -34,24 +35,6 @@ class QtMessageBoxTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(ensureApplication(), nullptr); }
 };
-
-// Runs `act` on the first dialog of kind W that becomes visible, from inside its event loop.
-template <class W>
-void whenShown(std::function<void(W&)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      auto* dialog = qobject_cast<W*>(widget);
-      if (!dialog || !dialog->isVisible()) continue;
-      timer->stop();
-      timer->deleteLater();
-      act(*dialog);
-      return;
-    }
-  });
-  timer->start();
-}
 
 TEST_F(QtMessageBoxTest, TheHeadlessTestPlatformIsNoDisplayForTheDefaultChoice) {
   EXPECT_EQ(QGuiApplication::platformName(), "offscreen");

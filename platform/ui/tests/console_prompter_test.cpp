@@ -128,5 +128,53 @@ TEST_F(ChooserDir, ConsoleMakesARelativeOrHomeReplyAbsolute) {
   std::filesystem::current_path(cwd);
 }
 
+struct FileCase {
+  const char* name;
+  const FileRequest& request;
+  bool interactive;
+  std::string input;
+  std::optional<std::string> expected;
+  std::string output;
+};
+
+TEST_F(ChooserDir, ConsoleAsksForAFileThatMeetsTheRequest) {
+  const std::string file = (dir / "file").string();
+  const std::string fresh = (dir / "fresh").string();
+  const std::string sub = (dir / "sub").string();
+  std::ofstream(dir / "old.txt") << "old";
+  const std::string old = (dir / "old.txt").string();
+  FileRequest open;
+  open.title = "Open mail";
+  open.fileMustExist = true;
+  FileRequest save;
+  save.save = true;
+  save.confirmOverwrite = true;
+  save.defaultExtension = "txt";
+  const std::string askOpen = "Open mail (empty to cancel): ";
+  const std::string askSave = "Save as (empty to cancel): ";
+  const std::string replace = old + " already exists. Replace it? [y/N] ";
+  const FileCase cases[] = {
+      {"an existing file opens", open, true, file + "\n", file, askOpen},
+      {"a missing one is refused", open, true, fresh + "\n\n", std::nullopt,
+       askOpen + "No such file: " + fresh + "\n" + askOpen},
+      {"a directory is no file", open, true, sub + "\n\n", std::nullopt,
+       askOpen + "That is a directory: " + sub + "\n" + askOpen},
+      {"a new name gets the default extension", save, true, fresh + "\n", fresh + ".txt", askSave},
+      {"replacing refused, then another name", save, true, old + "\nn\n" + fresh + "\n", fresh + ".txt",
+       askSave + replace + askSave},
+      {"replacing agreed", save, true, dir.string() + "/old\ny\n", old, askSave + replace},
+      {"no terminal cancels", save, false, fresh + "\n", std::nullopt, ""},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    ConsolePrompter prompter(in, out, c.interactive);
+    std::optional<FileChoice> chosen = prompter.chooseFile(c.request);
+    EXPECT_EQ(chosen ? std::optional<std::string>(chosen->files.at(0)) : std::nullopt, c.expected);
+    EXPECT_EQ(out.str(), c.output);
+  }
+}
+
 }  // namespace
 }  // namespace ui

@@ -57,5 +57,40 @@ TEST(Prompter, ChooseDirectoryGoesThroughTheCurrentImplementation) {
   EXPECT_EQ(scripted->directoriesAsked()[0].initial, "/init");
 }
 
+TEST(ScriptedPrompter, AnswersEachCommonDialogFromItsOwnQueueThroughTheCurrentOne) {
+  auto scripted = std::make_shared<ScriptedPrompter>();
+  ScopedPrompter scoped(scripted);
+  scripted->files.queue(FileChoice{{"/tmp/a.txt"}, 1, true});
+  scripted->colors.queue(ColorChoice{0x0000FF, {}});
+  scripted->fonts.queue(std::nullopt);
+  FileRequest request;
+  request.title = "Open";
+  std::optional<FileChoice> file = chooseFile(request);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->files, std::vector<std::string>{"/tmp/a.txt"});
+  EXPECT_EQ(file->filterIndex, 1u);
+  EXPECT_EQ(chooseFile(request), std::nullopt) << "beyond the queue the dialog is cancelled";
+  EXPECT_EQ(chooseColor({})->color, 0x0000FFu);
+  EXPECT_EQ(chooseFont({}), std::nullopt);
+  EXPECT_EQ(choosePrinter({}), std::nullopt);
+  ASSERT_EQ(scripted->files.asked().size(), 2u);
+  EXPECT_EQ(scripted->files.asked()[0].title, "Open");
+  EXPECT_EQ(scripted->fonts.asked().size(), 1u);
+  EXPECT_EQ(scripted->pendingAnswers(), 0u);
+}
+
+TEST(ScriptedPrompter, TellsAFindDialogsActionsAsItOpensOrRefusesToOpenIt) {
+  ScriptedPrompter prompter;
+  FindEvent next{FindEvent::Action::FindNext, "needle", "", false, true, false};
+  FindEvent close{FindEvent::Action::Close, "needle", "", false, true, false};
+  prompter.findDialogs.queue(std::vector<FindEvent>{next, close});
+  std::vector<FindEvent::Action> heard;
+  auto listener = [&](const FindEvent& e) { heard.push_back(e.action); };
+  EXPECT_TRUE(prompter.openFindDialog({}, listener));
+  EXPECT_EQ(heard, (std::vector<FindEvent::Action>{FindEvent::Action::FindNext, FindEvent::Action::Close}));
+  EXPECT_FALSE(prompter.openFindDialog({}, listener)) << "nothing queued: it cannot be shown";
+  EXPECT_EQ(heard.size(), 2u);
+}
+
 }  // namespace
 }  // namespace ui
