@@ -18,6 +18,7 @@
 #include "script_library/FORMS_imp.h"
 #include "script_library/Fileutil_imp.h"
 #include "script_library/StrUtils_imp.h"
+#include "script_library/commdlg_imp.h"
 #include "script_library/dialogs_imp.h"
 #include "script_library/SYSTEM_imp.h"
 #include "script_library/messages_imp.h"
@@ -43,10 +44,10 @@ bool started = false;
 // its memory routines are the ones that hold.
 std::span<script_library::LibraryUnit* const> libraryUnits() {
   static script_library::LibraryUnit* const units[] = {
-      &script_library::sysutils_imp(), &script_library::sharemem_imp(), &script_library::StrUtils_imp(),
-      &script_library::dialogs_imp(),  &script_library::FORMS_imp(),    &script_library::Classes_imp(),
-      &script_library::SYSTEM_imp(),   &script_library::messages_imp(), &script_library::Fileutil_imp(),
-      &UnitParamStr_imp()};
+      &script_library::sysutils_imp(), &script_library::commdlg_imp(),  &script_library::sharemem_imp(),
+      &script_library::StrUtils_imp(), &script_library::dialogs_imp(),  &script_library::FORMS_imp(),
+      &script_library::Classes_imp(),  &script_library::SYSTEM_imp(),   &script_library::messages_imp(),
+      &script_library::Fileutil_imp(), &UnitParamStr_imp()};
   return units;
 }
 
