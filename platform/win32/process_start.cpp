@@ -19,6 +19,8 @@ bool isExecutableFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
 }
 
+}  // namespace
+
 std::optional<std::filesystem::path> findExecutable(const std::string& name) {
   if (name.empty()) return std::nullopt;
   if (name.find('/') != std::string::npos) {
@@ -46,8 +48,6 @@ std::optional<std::filesystem::path> findExecutable(const std::string& name) {
   }
   return std::nullopt;
 }
-
-}  // namespace
 
 std::vector<std::string> splitCommandLine(std::string_view line) {
   std::vector<std::string> args;
@@ -118,11 +118,11 @@ ParsedCommand parseCommand(std::string_view line) {
   return command;
 }
 
-std::optional<pid_t> createProcess(std::string_view commandLine) {
-  ParsedCommand command = parseCommand(commandLine);
-  if (command.program.empty()) return std::nullopt;
+SpawnResult spawnProcess(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& directory, int outputFd) {
+  std::vector<std::string> copies = args;
   std::vector<char*> argv;
-  for (std::string& arg : command.argv) argv.push_back(arg.data());
+  for (std::string& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
@@ -132,13 +132,23 @@ std::optional<pid_t> createProcess(std::string_view commandLine) {
   // The new session stands for the new console the program would get on Windows.
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (outputFd >= 0) posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, command.program.c_str(), &actions, &attr, argv.data(), environ);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+  SpawnResult result;
+  result.error = ::posix_spawn(&result.pid, program.c_str(), &actions, &attr, argv.data(), environ);
   posix_spawnattr_destroy(&attr);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return std::nullopt;
-  return pid;
+  if (result.error != 0) result.pid = 0;
+  return result;
+}
+
+std::optional<pid_t> createProcess(std::string_view commandLine) {
+  ParsedCommand command = parseCommand(commandLine);
+  if (command.program.empty()) return std::nullopt;
+  SpawnResult started = spawnProcess(command.program, command.argv);
+  if (started.error != 0) return std::nullopt;
+  return started.pid;
 }
 
 }  // namespace win32

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,21 @@ struct ParsedCommand {
   std::vector<std::string> argv;   // argv[0] as written on the command line
 };
 ParsedCommand parseCommand(std::string_view commandLine);
+
+// The executable file a program name names: a name with a slash as it is, one without
+// looked up in the running program's directory, the current directory and PATH.
+std::optional<std::filesystem::path> findExecutable(const std::string& name);
+
+// Starts program with argv (argv[0] included) as createProcess starts a command line's
+// program, in directory when one is given, its standard output going to outputFd when one
+// is given. The child's pid, or the errno of the failure (a missing or non-executable file,
+// a missing directory). Not waited for.
+struct SpawnResult {
+  pid_t pid = 0;
+  int error = 0;
+};
+SpawnResult spawnProcess(const std::string& program, const std::vector<std::string>& argv,
+                         const std::string& directory = {}, int outputFd = -1);
 
 // CreateProcess: starts the command line's program in a new session, with this process's
 // environment and current directory, standard input from /dev/null and no descriptors
