@@ -23,6 +23,7 @@
 #include "script_library/SYSTEM_imp.h"
 #include "script_library/messages_imp.h"
 #include "script_library/sharemem_imp.h"
+#include "script_library/shellapi_imp.h"
 #include "script_library/sysutils_imp.h"
 #include "script_host/unit_param_str_imp.h"
 
@@ -46,8 +47,8 @@ std::span<script_library::LibraryUnit* const> libraryUnits() {
   static script_library::LibraryUnit* const units[] = {
       &script_library::sysutils_imp(), &script_library::commdlg_imp(),  &script_library::sharemem_imp(),
       &script_library::StrUtils_imp(), &script_library::dialogs_imp(),  &script_library::FORMS_imp(),
-      &script_library::Classes_imp(),  &script_library::SYSTEM_imp(),   &script_library::messages_imp(),
-      &script_library::Fileutil_imp(), &UnitParamStr_imp()};
+      &script_library::Classes_imp(),  &script_library::shellapi_imp(), &script_library::SYSTEM_imp(),
+      &script_library::messages_imp(), &script_library::Fileutil_imp(), &UnitParamStr_imp()};
   return units;
 }
 

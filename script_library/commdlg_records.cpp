@@ -4,77 +4,66 @@ namespace script_library::commdlg {
 
 using script_component::TQzRecordWrapper;
 
-// A field of the struct Struct that the wrapper class W (one of the three forms) publishes.
-#define FORM_FIELD(W, Struct, Name) script_component::recordField<W##Wrapper, &Struct::Name>(#Name)
-
 // The three forms of a record publish the same fields; FIELDS_OF_X(W) lists them for the form W.
-#define FIELDS_OF_OPENFILENAME(W)                                                              \
-  FORM_FIELD(W, TOpenFilename, lStructSize), FORM_FIELD(W, TOpenFilename, hWndOwner),          \
-      FORM_FIELD(W, TOpenFilename, hInstance), FORM_FIELD(W, TOpenFilename, nMaxCustFilter),   \
-      FORM_FIELD(W, TOpenFilename, nFilterIndex), FORM_FIELD(W, TOpenFilename, nMaxFile),      \
-      FORM_FIELD(W, TOpenFilename, nMaxFileTitle), FORM_FIELD(W, TOpenFilename, Flags),        \
-      FORM_FIELD(W, TOpenFilename, nFileOffset), FORM_FIELD(W, TOpenFilename, nFileExtension), \
-      FORM_FIELD(W, TOpenFilename, lCustData)
-#define FIELDS_OF_CHOOSECOLOR(W)                                                      \
-  FORM_FIELD(W, TChooseColor, lStructSize), FORM_FIELD(W, TChooseColor, hWndOwner),   \
-      FORM_FIELD(W, TChooseColor, hInstance), FORM_FIELD(W, TChooseColor, rgbResult), \
-      FORM_FIELD(W, TChooseColor, Flags), FORM_FIELD(W, TChooseColor, lCustData)
-#define FIELDS_OF_CHOOSEFONT(W)                                                     \
-  FORM_FIELD(W, TChooseFont, lStructSize), FORM_FIELD(W, TChooseFont, hWndOwner),   \
-      FORM_FIELD(W, TChooseFont, hDC), FORM_FIELD(W, TChooseFont, iPointSize),      \
-      FORM_FIELD(W, TChooseFont, Flags), FORM_FIELD(W, TChooseFont, rgbColors),     \
-      FORM_FIELD(W, TChooseFont, lCustData), FORM_FIELD(W, TChooseFont, hInstance), \
-      FORM_FIELD(W, TChooseFont, nFontType), FORM_FIELD(W, TChooseFont, wReserved), \
-      FORM_FIELD(W, TChooseFont, nSizeMin), FORM_FIELD(W, TChooseFont, nSizeMax)
-#define FIELDS_OF_FINDREPLACE(W)                                                               \
-  FORM_FIELD(W, TFindReplace, lStructSize), FORM_FIELD(W, TFindReplace, hWndOwner),            \
-      FORM_FIELD(W, TFindReplace, hInstance), FORM_FIELD(W, TFindReplace, Flags),              \
-      FORM_FIELD(W, TFindReplace, wFindWhatLen), FORM_FIELD(W, TFindReplace, wReplaceWithLen), \
-      FORM_FIELD(W, TFindReplace, lCustData)
-#define FIELDS_OF_PRINTDLG(W)                                                                                    \
-  FORM_FIELD(W, TPrintDlg, lStructSize), FORM_FIELD(W, TPrintDlg, hWndOwner),                                    \
-      FORM_FIELD(W, TPrintDlg, hDevMode), FORM_FIELD(W, TPrintDlg, hDevNames), FORM_FIELD(W, TPrintDlg, hDC),    \
-      FORM_FIELD(W, TPrintDlg, Flags), FORM_FIELD(W, TPrintDlg, nFromPage), FORM_FIELD(W, TPrintDlg, nToPage),   \
-      FORM_FIELD(W, TPrintDlg, nMinPage), FORM_FIELD(W, TPrintDlg, nMaxPage), FORM_FIELD(W, TPrintDlg, nCopies), \
-      FORM_FIELD(W, TPrintDlg, hInstance), FORM_FIELD(W, TPrintDlg, lCustData),                                  \
-      FORM_FIELD(W, TPrintDlg, hPrintTemplate), FORM_FIELD(W, TPrintDlg, hSetupTemplate)
-#define FIELDS_OF_PAGESETUPDLG(W)                                                               \
-  FORM_FIELD(W, TPageSetupDlg, lStructSize), FORM_FIELD(W, TPageSetupDlg, hWndOwner),           \
-      FORM_FIELD(W, TPageSetupDlg, hDevMode), FORM_FIELD(W, TPageSetupDlg, hDevNames),          \
-      FORM_FIELD(W, TPageSetupDlg, Flags), FORM_FIELD(W, TPageSetupDlg, hInstance),             \
-      FORM_FIELD(W, TPageSetupDlg, lCustData), FORM_FIELD(W, TPageSetupDlg, hPageSetupTemplate)
+#define FIELDS_OF_OPENFILENAME(W)                                                                      \
+  WIN_FORM_FIELD(W, TOpenFilename, lStructSize), WIN_FORM_FIELD(W, TOpenFilename, hWndOwner),          \
+      WIN_FORM_FIELD(W, TOpenFilename, hInstance), WIN_FORM_FIELD(W, TOpenFilename, nMaxCustFilter),   \
+      WIN_FORM_FIELD(W, TOpenFilename, nFilterIndex), WIN_FORM_FIELD(W, TOpenFilename, nMaxFile),      \
+      WIN_FORM_FIELD(W, TOpenFilename, nMaxFileTitle), WIN_FORM_FIELD(W, TOpenFilename, Flags),        \
+      WIN_FORM_FIELD(W, TOpenFilename, nFileOffset), WIN_FORM_FIELD(W, TOpenFilename, nFileExtension), \
+      WIN_FORM_FIELD(W, TOpenFilename, lCustData)
+#define FIELDS_OF_CHOOSECOLOR(W)                                                              \
+  WIN_FORM_FIELD(W, TChooseColor, lStructSize), WIN_FORM_FIELD(W, TChooseColor, hWndOwner),   \
+      WIN_FORM_FIELD(W, TChooseColor, hInstance), WIN_FORM_FIELD(W, TChooseColor, rgbResult), \
+      WIN_FORM_FIELD(W, TChooseColor, Flags), WIN_FORM_FIELD(W, TChooseColor, lCustData)
+#define FIELDS_OF_CHOOSEFONT(W)                                                             \
+  WIN_FORM_FIELD(W, TChooseFont, lStructSize), WIN_FORM_FIELD(W, TChooseFont, hWndOwner),   \
+      WIN_FORM_FIELD(W, TChooseFont, hDC), WIN_FORM_FIELD(W, TChooseFont, iPointSize),      \
+      WIN_FORM_FIELD(W, TChooseFont, Flags), WIN_FORM_FIELD(W, TChooseFont, rgbColors),     \
+      WIN_FORM_FIELD(W, TChooseFont, lCustData), WIN_FORM_FIELD(W, TChooseFont, hInstance), \
+      WIN_FORM_FIELD(W, TChooseFont, nFontType), WIN_FORM_FIELD(W, TChooseFont, wReserved), \
+      WIN_FORM_FIELD(W, TChooseFont, nSizeMin), WIN_FORM_FIELD(W, TChooseFont, nSizeMax)
+#define FIELDS_OF_FINDREPLACE(W)                                                                       \
+  WIN_FORM_FIELD(W, TFindReplace, lStructSize), WIN_FORM_FIELD(W, TFindReplace, hWndOwner),            \
+      WIN_FORM_FIELD(W, TFindReplace, hInstance), WIN_FORM_FIELD(W, TFindReplace, Flags),              \
+      WIN_FORM_FIELD(W, TFindReplace, wFindWhatLen), WIN_FORM_FIELD(W, TFindReplace, wReplaceWithLen), \
+      WIN_FORM_FIELD(W, TFindReplace, lCustData)
+#define FIELDS_OF_PRINTDLG(W)                                                                \
+  WIN_FORM_FIELD(W, TPrintDlg, lStructSize), WIN_FORM_FIELD(W, TPrintDlg, hWndOwner),        \
+      WIN_FORM_FIELD(W, TPrintDlg, hDevMode), WIN_FORM_FIELD(W, TPrintDlg, hDevNames),       \
+      WIN_FORM_FIELD(W, TPrintDlg, hDC), WIN_FORM_FIELD(W, TPrintDlg, Flags),                \
+      WIN_FORM_FIELD(W, TPrintDlg, nFromPage), WIN_FORM_FIELD(W, TPrintDlg, nToPage),        \
+      WIN_FORM_FIELD(W, TPrintDlg, nMinPage), WIN_FORM_FIELD(W, TPrintDlg, nMaxPage),        \
+      WIN_FORM_FIELD(W, TPrintDlg, nCopies), WIN_FORM_FIELD(W, TPrintDlg, hInstance),        \
+      WIN_FORM_FIELD(W, TPrintDlg, lCustData), WIN_FORM_FIELD(W, TPrintDlg, hPrintTemplate), \
+      WIN_FORM_FIELD(W, TPrintDlg, hSetupTemplate)
+#define FIELDS_OF_PAGESETUPDLG(W)                                                                       \
+  WIN_FORM_FIELD(W, TPageSetupDlg, lStructSize), WIN_FORM_FIELD(W, TPageSetupDlg, hWndOwner),           \
+      WIN_FORM_FIELD(W, TPageSetupDlg, hDevMode), WIN_FORM_FIELD(W, TPageSetupDlg, hDevNames),          \
+      WIN_FORM_FIELD(W, TPageSetupDlg, Flags), WIN_FORM_FIELD(W, TPageSetupDlg, hInstance),             \
+      WIN_FORM_FIELD(W, TPageSetupDlg, lCustData), WIN_FORM_FIELD(W, TPageSetupDlg, hPageSetupTemplate)
 #define NO_FIELDS(W)
 
-#define THREE_FORMS(Name, FIELDS)                            \
-  LIBRARY_WRAPPER_CLASS(Name, #Name, FIELDS(Name))           \
-  LIBRARY_WRAPPER_CLASS(Name##A, #Name "A", FIELDS(Name##A)) \
-  LIBRARY_WRAPPER_CLASS(Name##W, #Name "W", FIELDS(Name##W))
-
-THREE_FORMS(TOpenFilename, FIELDS_OF_OPENFILENAME)
-THREE_FORMS(TChooseColor, FIELDS_OF_CHOOSECOLOR)
-THREE_FORMS(TChooseFont, FIELDS_OF_CHOOSEFONT)
-THREE_FORMS(TFindReplace, FIELDS_OF_FINDREPLACE)
-THREE_FORMS(TPrintDlg, FIELDS_OF_PRINTDLG)
-THREE_FORMS(TPageSetupDlg, FIELDS_OF_PAGESETUPDLG)
+WIN_THREE_FORM_CLASSES(TOpenFilename, FIELDS_OF_OPENFILENAME)
+WIN_THREE_FORM_CLASSES(TChooseColor, FIELDS_OF_CHOOSECOLOR)
+WIN_THREE_FORM_CLASSES(TChooseFont, FIELDS_OF_CHOOSEFONT)
+WIN_THREE_FORM_CLASSES(TFindReplace, FIELDS_OF_FINDREPLACE)
+WIN_THREE_FORM_CLASSES(TPrintDlg, FIELDS_OF_PRINTDLG)
+WIN_THREE_FORM_CLASSES(TPageSetupDlg, FIELDS_OF_PAGESETUPDLG)
 LIBRARY_WRAPPER_CLASS(TDevNames, "TDevNames", LIBRARY_FIELD(TDevNames, wDriverOffset),
                       LIBRARY_FIELD(TDevNames, wDeviceOffset), LIBRARY_FIELD(TDevNames, wOutputOffset),
                       LIBRARY_FIELD(TDevNames, wDefault))
-THREE_FORMS(TOFNotify, NO_FIELDS)
+WIN_THREE_FORM_CLASSES(TOFNotify, NO_FIELDS)
 
 void registerRecordTypes(LibraryUnit& unit) {
-#define REGISTER_THREE(Name)                                           \
-  unit.record(#Name, &TQzRecordWrapper::create<Name##Wrapper>);        \
-  unit.record(#Name "A", &TQzRecordWrapper::create<Name##AWrapper>);   \
-  unit.record(#Name "W", &TQzRecordWrapper::create<Name##WWrapper>);
-  REGISTER_THREE(TOpenFilename)
-  REGISTER_THREE(TChooseColor)
-  REGISTER_THREE(TChooseFont)
-  REGISTER_THREE(TFindReplace)
-  REGISTER_THREE(TPrintDlg)
-  REGISTER_THREE(TPageSetupDlg)
+  WIN_REGISTER_THREE_FORMS(unit, TOpenFilename)
+  WIN_REGISTER_THREE_FORMS(unit, TChooseColor)
+  WIN_REGISTER_THREE_FORMS(unit, TChooseFont)
+  WIN_REGISTER_THREE_FORMS(unit, TFindReplace)
+  WIN_REGISTER_THREE_FORMS(unit, TPrintDlg)
+  WIN_REGISTER_THREE_FORMS(unit, TPageSetupDlg)
   unit.record("TDevNames", &TQzRecordWrapper::create<TDevNamesWrapper>);
-  REGISTER_THREE(TOFNotify)
-#undef REGISTER_THREE
+  WIN_REGISTER_THREE_FORMS(unit, TOFNotify)
 }
 
 }  // namespace script_library::commdlg

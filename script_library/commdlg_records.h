@@ -138,28 +138,14 @@ struct TOFNotify {
   char* pszFile;
 };
 
-WIN_RECORD_WRAPPER(TOpenFilename, TOpenFilename)
-WIN_RECORD_WRAPPER(TOpenFilenameA, TOpenFilename)
-WIN_RECORD_WRAPPER(TOpenFilenameW, TOpenFilename)
-WIN_RECORD_WRAPPER(TChooseColor, TChooseColor)
-WIN_RECORD_WRAPPER(TChooseColorA, TChooseColor)
-WIN_RECORD_WRAPPER(TChooseColorW, TChooseColor)
-WIN_RECORD_WRAPPER(TChooseFont, TChooseFont)
-WIN_RECORD_WRAPPER(TChooseFontA, TChooseFont)
-WIN_RECORD_WRAPPER(TChooseFontW, TChooseFont)
-WIN_RECORD_WRAPPER(TFindReplace, TFindReplace)
-WIN_RECORD_WRAPPER(TFindReplaceA, TFindReplace)
-WIN_RECORD_WRAPPER(TFindReplaceW, TFindReplace)
-WIN_RECORD_WRAPPER(TPrintDlg, TPrintDlg)
-WIN_RECORD_WRAPPER(TPrintDlgA, TPrintDlg)
-WIN_RECORD_WRAPPER(TPrintDlgW, TPrintDlg)
-WIN_RECORD_WRAPPER(TPageSetupDlg, TPageSetupDlg)
-WIN_RECORD_WRAPPER(TPageSetupDlgA, TPageSetupDlg)
-WIN_RECORD_WRAPPER(TPageSetupDlgW, TPageSetupDlg)
+WIN_THREE_FORM_WRAPPERS(TOpenFilename)
+WIN_THREE_FORM_WRAPPERS(TChooseColor)
+WIN_THREE_FORM_WRAPPERS(TChooseFont)
+WIN_THREE_FORM_WRAPPERS(TFindReplace)
+WIN_THREE_FORM_WRAPPERS(TPrintDlg)
+WIN_THREE_FORM_WRAPPERS(TPageSetupDlg)
 WIN_RECORD_WRAPPER(TDevNames, TDevNames)
-WIN_RECORD_WRAPPER(TOFNotify, TOFNotify)
-WIN_RECORD_WRAPPER(TOFNotifyA, TOFNotify)
-WIN_RECORD_WRAPPER(TOFNotifyW, TOFNotify)
+WIN_THREE_FORM_WRAPPERS(TOFNotify)
 
 // The dialog records behind a script value: a wrapper of any of the record's three forms,
 // which share one layout; nil for no wrapper or another record's.

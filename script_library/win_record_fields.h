@@ -65,11 +65,32 @@ vcl::TPropInfo fieldAt(const char* name) {
 }
 
 // A wrapper class named Class over the record struct Record, for record types that share
-// one layout (TOpenFilename, TOpenFilenameA and TOpenFilenameW).
-#define WIN_RECORD_WRAPPER(Class, Record)                                              \
-  class Class##Wrapper final : public script_component::TRecordWrapperOf<Record> {     \
-    VCL_CLASS                                                                          \
+// one layout.
+#define WIN_RECORD_WRAPPER(Class, Record)                                          \
+  class Class##Wrapper final : public script_component::TRecordWrapperOf<Record> { \
+    VCL_CLASS                                                                      \
   };
+// The wrapper classes of a record's three forms (TOpenFilename, TOpenFilenameA and
+// TOpenFilenameW), all over the struct of the plain name.
+#define WIN_THREE_FORM_WRAPPERS(Name) \
+  WIN_RECORD_WRAPPER(Name, Name)      \
+  WIN_RECORD_WRAPPER(Name##A, Name)   \
+  WIN_RECORD_WRAPPER(Name##W, Name)
+
+// A field of the struct Struct that the wrapper class of the form W publishes; a LongBool
+// or WordBool one as a truth value.
+#define WIN_FORM_FIELD(W, Struct, Name) script_component::recordField<W##Wrapper, &Struct::Name>(#Name)
+#define WIN_FORM_TRUTH_FIELD(W, Struct, Name) ::script_library::truthField<W##Wrapper, &Struct::Name>(#Name)
+// The class information of the three forms, whose fields FIELDS(W) lists for the form W.
+#define WIN_THREE_FORM_CLASSES(Name, FIELDS)                 \
+  LIBRARY_WRAPPER_CLASS(Name, #Name, FIELDS(Name))           \
+  LIBRARY_WRAPPER_CLASS(Name##A, #Name "A", FIELDS(Name##A)) \
+  LIBRARY_WRAPPER_CLASS(Name##W, #Name "W", FIELDS(Name##W))
+// Registers the three forms as record types, in the order plain, A, W.
+#define WIN_REGISTER_THREE_FORMS(unit, Name)                                                             \
+  (unit).record(#Name, &script_component::TQzRecordWrapper::create<Name##Wrapper>);                      \
+  (unit).record(#Name "A", &script_component::TQzRecordWrapper::create<Name##AWrapper>);                \
+  (unit).record(#Name "W", &script_component::TQzRecordWrapper::create<Name##WWrapper>);
 
 // The record behind a value when it is a wrapper of one of the classes Ws, all holding the
 // same record type; nil otherwise.

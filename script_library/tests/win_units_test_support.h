@@ -58,6 +58,16 @@ inline VariantHolder newRecord(std::string_view type) {
   return result;
 }
 
+// Calls the global routine name as the machine calls it; its result as it is.
+inline VariantHolder callValue(std::string_view name, std::vector<VariantHolder> natural) {
+  const script_component::TMethodInfo* info = script_component::FindMethod(nullptr, name);
+  if (!info) throw std::logic_error(std::string(name) + " is not registered");
+  Args args(std::move(natural));
+  VariantHolder result;
+  script_component::CallNative({}, *info, args.count(), args.data(), result.get());
+  return result;
+}
+
 // The record behind a wrapper made by newRecord, for the fields scripts cannot reach.
 template <class R>
 R& recordBehind(VariantHolder& wrapper) {
