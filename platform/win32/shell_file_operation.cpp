@@ -135,6 +135,12 @@ class Runner {
 
   FileOpOutcome run() {
     std::vector<fs::path> sources = expandSources(op_);
+    // The root of the file system is never moved, renamed or deleted, as the platform never
+    // does that to a drive's root.
+    if (kind_ != FileOp::Copy) {
+      for (const fs::path& source : sources)
+        if (source == source.root_path()) failWith(DE_ROOTDIR, kind_, source, "it is the root folder");
+    }
     switch (kind_) {
       case FileOp::Delete: removeAll(sources); break;
       case FileOp::Rename: rename(sources); break;

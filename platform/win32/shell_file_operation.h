@@ -38,6 +38,7 @@ enum FileOpResult : int32_t {
   kAlreadyExists = 183,
   DE_SAMEFILE = 0x71,
   DE_MANYSRC1DEST = 0x72,
+  DE_ROOTDIR = 0x74,
   DE_OPCANCELLED = 0x75,
   DE_DESTSUBTREE = 0x76,
   DE_INVALIDFILES = 0x7C,

@@ -238,6 +238,8 @@ TEST_F(FileOperationTest, RequestsThePlatformRefuses) {
       {"a folder into itself", kCopy, {at("folder")}, {at("folder/inner")}, DE_DESTSUBTREE},
       {"destinations that do not pair", kCopy, {at("a.txt")}, {at("x"), at("y")}, DE_MANYSRC1DEST},
       {"a folder onto a file", kCopy, {at("folder")}, {at("a.txt")}, DE_FLDDESTISFILE},
+      // Renaming is the one case that, unguarded, would still fail harmlessly.
+      {"renaming the root", kRename, {"/"}, {at("x")}, DE_ROOTDIR},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
