@@ -6,8 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <thread>
+#include <vector>
+
+#include "platform/rtl/engine_context.h"
 
 #include "platform/win32/process_start.h"
 #include "platform/win32/unique_fd.h"
@@ -38,13 +43,28 @@ bool endsWithin(pid_t pid, std::chrono::milliseconds timeout) {
   }
 }
 
+// Children started and not yet reaped. No thread waits for them, since one could outlive the
+// library's code when the host unloads it; each new child, and the engine's stop, reap those
+// that have ended.
+struct PendingChildren {
+  std::mutex lock;
+  std::vector<pid_t> pids;
+  ~PendingChildren() { reapEnded(); }
+  void reapEnded() {
+    std::erase_if(pids, [](pid_t pid) {
+      pid_t done = ::waitpid(pid, nullptr, WNOHANG);
+      return done == pid || (done < 0 && errno == ECHILD);
+    });
+  }
+};
+
 }  // namespace
 
 void reapWhenDone(pid_t pid) {
-  std::thread([pid] {
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  PendingChildren& pending = rtl::engine().part<PendingChildren>();
+  std::lock_guard guard(pending.lock);
+  pending.pids.push_back(pid);
+  pending.reapEnded();
 }
 
 std::optional<int> waitForChild(pid_t pid, std::chrono::milliseconds timeout) {

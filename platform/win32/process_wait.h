@@ -13,10 +13,11 @@ namespace win32 {
 
 // Waits up to timeout for the child to end: its exit status (128 + the signal when a
 // signal ended it), or nothing while it still runs or when its status cannot be had; a
-// child still running is reaped in the background once it ends.
+// child still running is left to reapWhenDone.
 std::optional<int> waitForChild(pid_t pid, std::chrono::milliseconds timeout);
 
-// Reaps the child in the background once it ends.
+// Reaps the child once it has ended: the children handed here are reaped whenever another
+// comes, and when the engine stops; one still running then is left to the process.
 void reapWhenDone(pid_t pid);
 
 // Runs program (found as findExecutable finds it) with the arguments and gives what it
