@@ -1,6 +1,8 @@
 // Programs run from start to end: integer rules, conditions, values, frames and routines.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <thread>
 
@@ -410,13 +412,18 @@ TEST(Stop, AnotherThreadStopsARunningLoop) {
   as.code("opEnterFrame 0 -1\nloop: opInc g0\nopJump @loop");
   Machine m(as);
   m.global(0) = Variant::fromInt(0);
+  // The request is the only thing shared: it is repeated until the run has ended, since a run
+  // clears a request made before it starts.
+  std::atomic<bool> ended{false};
   std::thread stopper([&] {
-    while (m.prog.FGlobals[0].lVal < 1000) std::this_thread::yield();
-    m.prog.FStopRequested = true;
+    while (!ended) {
+      m.prog.FStopRequested = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   });
   m.run();
+  ended = true;
   stopper.join();
-  EXPECT_GE(m.intGlobal(0), 1000);
   EXPECT_EQ(m.prog.ThreadVars().FStack.Size(), 0);
 }
 
