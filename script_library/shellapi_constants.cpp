@@ -41,19 +41,11 @@ constexpr IntegerConstant kIntegers[] = {
 
 static_assert(std::size(kIntegers) == 88);
 
-// Beyond the unit's own list: the show commands ShellExecute takes, which a script needs
-// to name its last argument.
-constexpr IntegerConstant kShowCommands[] = {
-    {"SW_HIDE", 0}, {"SW_SHOWNORMAL", 1}, {"SW_SHOWMINIMIZED", 2}, {"SW_SHOWMAXIMIZED", 3}, {"SW_MAXIMIZE", 3},
-    {"SW_SHOWNOACTIVATE", 4}, {"SW_SHOW", 5}, {"SW_MINIMIZE", 6}, {"SW_SHOWMINNOACTIVE", 7}, {"SW_SHOWNA", 8},
-    {"SW_RESTORE", 9}, {"SW_SHOWDEFAULT", 10}};
-
 }  // namespace
 
 void registerConstants(LibraryUnit& unit) {
   for (const IntegerConstant& c : kIntegers) unit.constant(c.name, c.value);
   unit.constant("shell32", std::string_view("shell32.dll"));
-  for (const IntegerConstant& c : kShowCommands) unit.constant(c.name, c.value);
 }
 
 }  // namespace script_library::shellapi

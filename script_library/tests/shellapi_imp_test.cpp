@@ -70,7 +70,7 @@ TEST_F(ShellapiTest, RegistersTheTablesRecordsRoutinesAndConstantsInOrder) {
   std::vector<NameEntry> table = readNameTable("shellapi_imp");
   ASSERT_EQ(namesOfKind(table, "record").size(), 19u);
   ASSERT_EQ(namesOfKind(table, "routine").size(), 37u);
-  ASSERT_EQ(namesOfKind(table, "constant").size() + namesOfKind(table, "text").size(), 89u + 12u);
+  ASSERT_EQ(namesOfKind(table, "constant").size() + namesOfKind(table, "text").size(), 89u);
   expectRegistrationsMatch(shellapi_imp(), table);
   EXPECT_EQ(show(sc::FindConst("shell32")->Value.get()), "str:shell32.dll");
 }

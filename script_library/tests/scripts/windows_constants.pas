@@ -3,11 +3,11 @@ var
   r: Integer;
 begin
   Writeln('WM_CLOSE=', WM_CLOSE, ' WM_USER=', WM_USER, ' OFN_READONLY=', OFN_READONLY,
-    ' SW_SHOWNORMAL=', SW_SHOWNORMAL, ' SE_ERR_NOASSOC=', SE_ERR_NOASSOC);
+    ' SE_ERR_NOASSOC=', SE_ERR_NOASSOC);
   Writeln(shell32, ' ', FO_COPY, ' ', FOF_ALLOWUNDO, ' ', SHGFI_ATTRIBUTES, ' ', CDERR_DIALOGFAILURE);
-  r := ShellExecute(0, 'open', '/bin/true', 'a "b c";d', '', SW_SHOWNORMAL);
+  r := ShellExecute(0, 'open', '/bin/true', 'a "b c";d', '', 1 { show normally });
   Writeln(r > 32);
-  Writeln(ShellExecute(0, 'open', '/no/such/program', '', '', SW_SHOWNORMAL) = SE_ERR_PNF);
-  Writeln(ShellExecute(0, 'print', '/bin/true', '', '', SW_HIDE) = SE_ERR_NOASSOC);
+  Writeln(ShellExecute(0, 'open', '/no/such/program', '', '', 1 { show normally }) = SE_ERR_PNF);
+  Writeln(ShellExecute(0, 'print', '/bin/true', '', '', 0 { hidden }) = SE_ERR_NOASSOC);
   Writeln(SHFileOperation(nil) <> 0, ' ', SHGetFileInfo('/', 0, nil, 352, SHGFI_DISPLAYNAME));
 end.
