@@ -1,6 +1,9 @@
 #include "platform/vcl/class_info.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "platform/rtl/engine_context.h"
@@ -102,6 +105,7 @@ namespace {
 struct ClassList {
   std::mutex lock;
   std::vector<const TClass*> classes;
+  std::atomic<int32_t> currentGroup{-1};
 };
 ClassList& classList() { return rtl::engine().part<ClassList>(); }
 }  // namespace
@@ -126,6 +130,19 @@ const TClass* GetClass(std::string_view name) noexcept {
     if (rtl::sameName(c->ClassName, name)) return c;
   return nullptr;
 }
+
+void UnRegisterModuleClasses(uintptr_t Module) {
+  ClassList& list = classList();
+  std::lock_guard guard(list.lock);
+  std::erase_if(list.classes, [&](const TClass* c) {
+    Dl_info info{};
+    return dladdr(c, &info) != 0 && reinterpret_cast<uintptr_t>(info.dli_fbase) == Module;
+  });
+}
+
+int32_t CurrentGroup() noexcept { return classList().currentGroup.load(std::memory_order_relaxed); }
+
+void SetCurrentGroup(int32_t Group) noexcept { classList().currentGroup.store(Group, std::memory_order_relaxed); }
 
 const TPropInfo* GetPropInfo(const TObject* instance, std::string_view name) noexcept {
   return instance ? instance->ClassType()->FindProperty(name) : nullptr;

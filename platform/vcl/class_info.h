@@ -91,6 +91,11 @@ struct TClass {
 void RegisterClass(const TClass& cls);
 void UnRegisterClass(const TClass& cls);
 const TClass* GetClass(std::string_view name) noexcept;  // nil when unknown
+// Unregisters every class whose record lies in the module loaded at Module (its base address).
+void UnRegisterModuleClasses(uintptr_t Module);
+// The class group the streaming system works in (-1: none); nothing here depends on it.
+int32_t CurrentGroup() noexcept;
+void SetCurrentGroup(int32_t Group) noexcept;
 
 // Whether instance is not nil and of class cls or a descendant.
 bool objectInheritsFrom(const TObject* instance, const TClass* cls) noexcept;

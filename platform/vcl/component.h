@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/automation/dispatch.h"
 #include "platform/vcl/object.h"
 
 namespace vcl {
@@ -102,7 +103,13 @@ class TComponent : public TPersistent {
   std::string GetNamePath() const override { return FName; }
   TPersistent* GetOwner() const override { return FOwner; }
 
- protected:
+  // Without COM a component has no COM object: FreeOnRelease and UpdateRegistry do nothing,
+  // ComObject is nil, VCLComObject is a pointer the component only keeps.
+  void FreeOnRelease() noexcept {}
+  static void UpdateRegistry(bool, std::string_view, std::string_view) noexcept {}
+  automation::IUnknown* ComObject() const noexcept { return nullptr; }
+  void* VCLComObject = nullptr;
+
   // Called on this component and passed on to its owned components.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
 

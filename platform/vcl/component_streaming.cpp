@@ -1,7 +1,11 @@
-// TStream's component operations and the header of form resources.
+// TStream's component operations, the header of form resources, and components kept as
+// resources.
 #include <cstring>
 
+#include "platform/rtl/format.h"
 #include "platform/vcl/classes_errors.h"
+#include "platform/vcl/component_resources.h"
+#include "platform/vcl/file_stream.h"
 #include "platform/vcl/filer.h"
 #include "platform/vcl/stream.h"
 
@@ -75,6 +79,33 @@ void TStream::ReadResHeader() {
     throw EInvalidImage(std::string(rtl::messageText(rtl::Msg::SInvalidImage)));
   }
   Seek(headerSize - count, soFromCurrent);
+}
+
+bool InitComponentRes(std::string_view ResName, TComponent* Instance) {
+  if (!FindResource(ModuleInstance(), ResName, RT_RCDATA)) return false;
+  TResourceStream stream(ModuleInstance(), ResName, RT_RCDATA);
+  stream.ReadComponent(Instance);
+  return true;
+}
+
+TComponent* ReadComponentRes(std::string_view ResName, TComponent* Instance) {
+  if (!InitComponentRes(ResName, Instance)) throw EResNotFound(rtl::formatMessage(rtl::Msg::SResNotFound, ResName));
+  return Instance;
+}
+
+TComponent* ReadComponentResEx(HINSTANCE HInstance, std::string_view ResName) {
+  TResourceStream stream(HInstance, ResName, RT_RCDATA);
+  return stream.ReadComponent(nullptr);
+}
+
+TComponent* ReadComponentResFile(const std::string& FileName, TComponent* Instance) {
+  TFileStream stream(FileName, fmOpenRead | fmShareDenyWrite);
+  return stream.ReadComponentRes(Instance);
+}
+
+void WriteComponentResFile(const std::string& FileName, TComponent* Instance) {
+  TFileStream stream(FileName, fmCreate);
+  stream.WriteComponentRes(Instance->ClassName(), Instance);
 }
 
 }  // namespace vcl

@@ -57,10 +57,10 @@ class TList : public TObject {
   void SetItems(int32_t Index, void* Item);
   // The items in order, for native callers.
   void* const* List() const noexcept { return FList.data(); }
-
- protected:
   // Makes room for more items, by a step that grows with the list.
   virtual void Grow();
+
+ protected:
   // Told of every item added, extracted or deleted.
   virtual void Notify(void* Ptr, TListNotification Action);
 

@@ -40,6 +40,12 @@ long double TParser::subnormal(std::string_view text) const {
   return value;
 }
 
+const char* LineStart(const char* Buffer, const char* BufPos) noexcept {
+  const char* p = BufPos;
+  while (p > Buffer && p[-1] != '\n') --p;
+  return p;
+}
+
 const TClass& TParser::staticClass() {
   static const TClass info("TParser", &TObject::staticClass(), nullptr);
   return info;

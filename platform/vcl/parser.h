@@ -20,6 +20,9 @@ inline constexpr char toString = 2;
 inline constexpr char toInteger = 3;
 inline constexpr char toFloat = 4;
 
+// The start of the line of Buffer that holds BufPos (just after the line break before it).
+const char* LineStart(const char* Buffer, const char* BufPos) noexcept;
+
 class TParser : public TObject {
   VCL_CLASS
  public:

@@ -7,13 +7,16 @@
 
 #include "platform/vcl/classes_errors.h"
 #include "platform/vcl/collection.h"
+#include "platform/vcl/component_resources.h"
 #include "platform/vcl/events.h"
 #include "platform/vcl/fixups.h"
 #include "platform/vcl/form_handler_names.h"
 #include "platform/vcl/form_text.h"
 #include "platform/vcl/generic_component.h"
+#include "platform/vcl/parser.h"
 #include "platform/vcl/string_list.h"
 #include "platform/vcl/string_stream.h"
+#include "platform/win32/tests/test_support.h"
 
 namespace vcl {
 namespace {
@@ -492,6 +495,46 @@ TEST_F(FilerTest, ComponentResourcesCarryTheFormAfterTheirHeader) {
   resource.SetPosition(0);
   std::unique_ptr<TComponent> back(resource.ReadComponentRes(nullptr));
   EXPECT_EQ(written(back.get()), written(root.get()));
+}
+
+TEST_F(FilerTest, FormsKeptAsModuleResourcesOrResourceFilesReadBack) {
+  std::unique_ptr<TComponent> original = read(kForm);
+  static std::string binary;
+  binary = written(original.get());
+  const HINSTANCE module = ModuleInstance();
+  RegisterResource(module, "TSKETCHFORM", RT_RCDATA,
+                   std::span(reinterpret_cast<const uint8_t*>(binary.data()), binary.size()));
+  TSketchForm form(nullptr);
+  EXPECT_TRUE(InitComponentRes("TSketchForm", &form));
+  EXPECT_EQ(written(&form), binary);
+  EXPECT_FALSE(InitComponentRes("TOtherForm", &form));
+  EXPECT_THROW(ReadComponentRes("TOtherForm", &form), EResNotFound);
+  std::unique_ptr<TComponent> made(ReadComponentResEx(module, "TSketchForm"));
+  EXPECT_STREQ(made->ClassName(), "TSketchForm");
+  UnregisterResources(module);
+
+  win32::testing::TempDir dir;
+  const std::string file = (dir / "form.res").string();
+  WriteComponentResFile(file, original.get());
+  std::unique_ptr<TComponent> fromFile(ReadComponentResFile(file, nullptr));
+  EXPECT_EQ(written(fromFile.get()), binary);
+}
+
+TEST_F(FilerTest, ClassesOfAModuleLeaveTheClassListTogether) {
+  EXPECT_EQ(GetClass("TSketchPanel"), &TSketchPanel::staticClass());
+  UnRegisterModuleClasses(ModuleInstance());
+  EXPECT_EQ(GetClass("TSketchPanel"), nullptr);
+  EXPECT_EQ(GetClass("TSketchForm"), nullptr);
+}
+
+TEST(LineStart, IsJustAfterTheLineBreakBeforeThePosition) {
+  const char text[] = "first\nsecond\n\nfourth";
+  struct Case {
+    size_t at, start;
+  };
+  for (Case c : {Case{0, 0}, Case{3, 0}, Case{5, 0}, Case{6, 6}, Case{9, 6}, Case{12, 6}, Case{13, 13}, Case{14, 14},
+                 Case{19, 14}})
+    EXPECT_EQ(LineStart(text, text + c.at) - text, static_cast<ptrdiff_t>(c.start)) << c.at;
 }
 
 }  // namespace
