@@ -6,6 +6,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope_guard.h"
 #include "platform/ui/prompter.h"
+#include "script_component/error_announcements.h"
 #include "script_component/scripter.h"
 #include "script_component/scripter_messages.h"
 
@@ -14,6 +15,18 @@ namespace {
 
 // The title of the error box: the program's name, as an application titles itself.
 std::string applicationTitle() { return program_invocation_short_name; }
+
+ScriptErrorRecord errorRecord(const TQzScripter& scripter, const automation::EXCEPINFO& excepInfo, int32_t charNo,
+                              int32_t lineNo) {
+  ScriptErrorRecord record;
+  record.FilerID = scripter.FilerID();
+  record.FileName = scripter.ScriptFile();
+  record.CharNo = charNo;
+  record.LineNo = lineNo;
+  record.Source = automation::bstrToUtf8(excepInfo.bstrSource);
+  record.Description = automation::bstrToUtf8(excepInfo.bstrDescription);
+  return record;
+}
 
 }  // namespace
 
@@ -37,17 +50,25 @@ void TQzScripter::DoScriptError(TScriptRunner*, const automation::EXCEPINFO& exc
                                 bool& handled) {
   if (OnError) {
     OnError(this, excepInfo, charNo + 1, lineNo + 1, handled);
-  } else if (InErrorBox) {
-    handled = true;
-  } else if (FAborted) {
-    handled = false;
-  } else if (FUseExceptions) {
-    throw rtl::Exception(FormatErrorMessage(excepInfo, charNo, lineNo));
   } else {
-    InErrorBox = true;
-    rtl::ScopeGuard boxClosed([this] { InErrorBox = false; });
-    std::string text = FormatErrorMessage(excepInfo, charNo, lineNo) + "\r\n\r\n" + std::string(kContinueExecution);
-    handled = ui::messageBox(text, applicationTitle(), ui::Buttons::OKCancel, ui::Icon::Error) == ui::IDOK;
+    ScriptErrorRecord record = errorRecord(*this, excepInfo, charNo, lineNo);
+    AnnounceScriptError(record);
+    if (InErrorBox) {
+      handled = true;
+    } else if (FAborted) {
+      handled = false;
+    } else if (FUseExceptions) {
+      throw rtl::Exception(FormatErrorMessage(excepInfo, charNo, lineNo));
+    } else {
+      InErrorBox = true;
+      rtl::ScopeGuard boxClosed([this] { InErrorBox = false; });
+      std::string text = FormatErrorMessage(excepInfo, charNo, lineNo) + "\r\n\r\n" + std::string(kContinueExecution);
+      handled = ui::messageBox(text, applicationTitle(), ui::Buttons::OKCancel, ui::Icon::Error) == ui::IDOK;
+    }
+    if (handled) {
+      record.Continued = true;
+      AnnounceScriptError(record);
+    }
   }
   if (handled) return;
   FAborted = true;

@@ -4,6 +4,7 @@
 
 #include "platform/automation/bstr.h"
 #include "platform/rtl/exceptions.h"
+#include "script_component/error_announcements.h"
 #include "script_component/tests/scripter_test_support.h"
 
 namespace script_component::testing {
@@ -107,6 +108,55 @@ TEST_F(ScripterErrorsTest, ACompileErrorIsReportedWithItsPositionAndLeavesNoRunn
   s->SetScriptText("begin Writeln('fixed'); end.");
   s->Run(result.get());
   EXPECT_EQ(output(), "fixed\n");
+}
+
+// What a development window hears of the errors: each one before its box, again when the
+// user went on, and nothing of what the host's OnError takes over.
+class AnnouncedErrors : public ScriptErrorListener {
+ public:
+  void ScriptErrorAnnounced(int32_t code, const ScriptErrorRecord& record) override {
+    EXPECT_EQ(code, kScriptErrorAnnouncement);
+    heard.push_back(record);
+  }
+  std::vector<ScriptErrorRecord> heard;
+};
+
+TEST_F(ScripterErrorsTest, ErrorsTheScripterReportsItselfAreAnnouncedWithTheirPlace) {
+  for (ui::DialogResult answer : {ui::IDCANCEL, ui::IDOK}) {
+    AnnouncedErrors errors;
+    ScopedScriptErrorListener listening(errors);
+    ScripterRef s(scripterFor(kFailing));
+    s->SetFilerID("filer");
+    prompter->queueAnswer(answer);
+    VariantHolder result;
+    s->Run(result.get());
+    ASSERT_EQ(errors.heard.size(), answer == ui::IDOK ? 2u : 1u);
+    const ScriptErrorRecord& first = errors.heard[0];
+    EXPECT_EQ(first.LineNo, 2);
+    EXPECT_EQ(first.FilerID, "filer");
+    EXPECT_FALSE(first.Description.empty());
+    EXPECT_FALSE(first.Continued);
+    if (answer == ui::IDOK) {
+      EXPECT_TRUE(errors.heard[1].Continued);
+      EXPECT_EQ(errors.heard[1].LineNo, 2);
+    }
+  }
+
+  AnnouncedErrors errors;
+  ScopedScriptErrorListener listening(errors);
+  ScripterRef compiled(scripterFor("begin\n  x := ;\nend."));
+  VariantHolder result;
+  EXPECT_THROW(compiled->Run(result.get()), rtl::Exception);
+  ASSERT_EQ(errors.heard.size(), 1u);
+  EXPECT_EQ(errors.heard[0].LineNo, 1);
+  // The place is the one the box names.
+  EXPECT_THAT(prompter->shown().back().text,
+              HasSubstr(" at Line:2, Char:" + std::to_string(errors.heard[0].CharNo + 1) + ". "));
+
+  ScripterRef handled(scripterFor(kFailing));
+  handled->OnError = [](vcl::TObject*, const automation::EXCEPINFO&, int32_t, int32_t, bool& h) { h = true; };
+  handled->Run(result.get());
+  EXPECT_EQ(errors.heard.size(), 1u);
 }
 
 }  // namespace
