@@ -35,6 +35,8 @@ class BenchRunner : public IRunnerServices {
   IDispatch* FindItem(std::string_view) override { return nullptr; }
   int32_t GlobalItemCount() override { return 1; }
   IDispatch* GlobalItem(int32_t) override { return counter.get(); }
+  uint64_t NamesVersion() override { return 1; }
+  bool StableNames(int32_t) override { return true; }
   bool HasOnError() override { return false; }
   void OnError(const EXCEPINFO&, int32_t, int32_t, bool&) override {}
   void HandleError(const EXCEPINFO&, int32_t, int32_t, bool&) override {}

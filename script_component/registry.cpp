@@ -125,17 +125,20 @@ void dropEntry(TRegisteredClassesList& list, const vcl::TClass* classRef) {
 
 TMethodInfo* RegisterMethod(const vcl::TClass* classRef, std::string_view name, TCallKind callKind,
                             TCallConv callConv, const TNativeRoutine& code) {
+  ++registry().Generation;
   auto info = makeMethodInfo(classRef, callKind, callConv, code);
   return addMethod(classEntry(classRef), name, std::move(info));
 }
 
 TMethodInfo* RegisterRunnerMethod(const vcl::TClass* runnerClass, std::string_view name,
                                   TCallKind callKind, TCallConv callConv, const TNativeRoutine& code) {
+  ++registry().Generation;
   auto info = makeMethodInfo(runnerClass, callKind, callConv, code);
   return addMethod(entryIn(registry().BuiltinRegistry, runnerClass), name, std::move(info));
 }
 
 void UnregisterMethod(const vcl::TClass* classRef, std::string_view name, TMethodInfo* info) {
+  ++registry().Generation;
   TNativeRegistry& r = registry();
   auto entry = r.ClassRegistry.find(classRef);
   if (!info || entry == r.ClassRegistry.end()) return;
@@ -147,6 +150,7 @@ void UnregisterMethod(const vcl::TClass* classRef, std::string_view name, TMetho
 
 TPropertyInfo* RegisterProperty(const vcl::TClass* classRef, std::string_view name, int32_t paramCount,
                                 PropertyReadProc readProc, PropertyWriteProc writeProc, bool isDefault) {
+  ++registry().Generation;
   TRegisteredClassInfo& entry = classEntry(classRef);
   if (entry.Properties.contains(name)) return nullptr;
   auto info = std::make_unique<TPropertyInfo>(TPropertyInfo{paramCount, readProc, writeProc});
@@ -163,6 +167,7 @@ TPropertyInfo* RegisterSimpleProperty(const vcl::TClass* classRef, std::string_v
 }
 
 TVarInfo* RegisterVar(std::string_view name, VarGetter getter, VarSetter setter) {
+  ++registry().Generation;
   TNativeRegistry& r = registry();
   if (r.VarNames.contains(name)) return nullptr;
   auto info = std::make_unique<TVarInfo>(TVarInfo{getter, setter});
@@ -173,6 +178,7 @@ TVarInfo* RegisterVar(std::string_view name, VarGetter getter, VarSetter setter)
 }
 
 void UnregisterVar(std::string_view name, TVarInfo* info) {
+  ++registry().Generation;
   TNativeRegistry& r = registry();
   auto it = r.VarNames.find(name);
   if (!info || it == r.VarNames.end() || it->second.get() != info) return;
@@ -181,6 +187,7 @@ void UnregisterVar(std::string_view name, TVarInfo* info) {
 }
 
 TRegisteredConstInfo* RegisterConst(std::string_view name, const Variant& value) {
+  ++registry().Generation;
   TNativeRegistry& r = registry();
   if (r.ConstNames.contains(name)) return nullptr;
   auto info = std::make_unique<TRegisteredConstInfo>();
@@ -192,6 +199,7 @@ TRegisteredConstInfo* RegisterConst(std::string_view name, const Variant& value)
 }
 
 void UnregisterConst(std::string_view name, TRegisteredConstInfo* info) {
+  ++registry().Generation;
   TNativeRegistry& r = registry();
   auto it = r.ConstNames.find(name);
   if (!info || it == r.ConstNames.end() || it->second.get() != info) return;
@@ -200,6 +208,7 @@ void UnregisterConst(std::string_view name, TRegisteredConstInfo* info) {
 }
 
 void RegisterScriptClass(const vcl::TClass* classRef) {
+  ++registry().Generation;
   if (classRef) classEntry(classRef);
 }
 
@@ -208,6 +217,7 @@ void RegisterScriptClasses(std::span<const vcl::TClass* const> classes) {
 }
 
 void UnregisterScriptClass(const vcl::TClass* classRef) {
+  ++registry().Generation;
   TNativeRegistry& r = registry();
   if (!classRef) return;
   auto name = r.ClassNames.find(classRef->ClassName);
@@ -257,6 +267,8 @@ const TTypeHandler* openArrayTypeHandler(TypeId type) noexcept {
   size_t index = static_cast<size_t>(type - kOpenArrayFirst);
   return index < types.size() ? types[index].Handler : nullptr;
 }
+
+uint32_t RegistrationGeneration() noexcept { return registry().Generation; }
 
 const TMethodInfo* FindMethod(const vcl::TClass* classRef, std::string_view name) noexcept {
   const TNativeRegistry& r = registry();

@@ -35,6 +35,8 @@ struct TNativeRegistry {
   // The last class looked up for registration.
   const vcl::TClass* LastClass = nullptr;
   TRegisteredClassInfo* LastEntry = nullptr;
+  // Counts the changes of what a name may find here (never 0).
+  uint32_t Generation = 1;
 };
 
 // A part of the engine context: made on first use (library start-up), freed by its stop.
@@ -66,6 +68,9 @@ TypeId openArrayTypeOf(TypeId elementType);
 const TTypeHandler* openArrayTypeHandler(TypeId type) noexcept;
 
 // Lookup.
+// Changes with every registration and unregistration (calls by name keep what they found
+// while it stays).
+uint32_t RegistrationGeneration() noexcept;
 const TMethodInfo* FindMethod(const vcl::TClass* classRef, std::string_view name) noexcept;
 const TMethodInfo* FindBuiltin(const vcl::TClass* runnerClass, std::string_view name) noexcept;
 const TPropertyInfo* FindProperty(const vcl::TClass* classRef, std::string_view name) noexcept;

@@ -23,13 +23,28 @@ bool TRunnerItemList::Add(std::string_view name, automation::IDispatch* disp) {
   const size_t at = LowerBound(name);
   if (at < FItems.size() && compiler::sameIgnoringCase(FItems[at].Name, name)) return false;
   FItems.insert(FItems.begin() + std::ptrdiff_t(at), TRunnerItem{std::string(name), automation::ComPtr(disp)});
+  ++FVersion;
   return true;
 }
 
-void TRunnerItemList::Delete(int32_t index) { FItems.erase(FItems.begin() + index); }
+void TRunnerItemList::Delete(int32_t index) {
+  FItems.erase(FItems.begin() + index);
+  ++FVersion;
+}
+
+void TRunnerItemList::ReleaseAt(int32_t index) noexcept {
+  FItems[size_t(index)].Disp = {};
+  ++FVersion;
+}
 
 void TRunnerItemList::ReleaseAll() noexcept {
   for (TRunnerItem& item : FItems) item.Disp = {};
+  ++FVersion;
+}
+
+void TRunnerItemList::Clear() noexcept {
+  FItems.clear();
+  ++FVersion;
 }
 
 }  // namespace script_component

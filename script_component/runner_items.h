@@ -25,16 +25,19 @@ class TRunnerItemList {
   // Adds the pair unless the name is present (the earlier interface stays); true when added.
   bool Add(std::string_view name, automation::IDispatch* disp);
   void Delete(int32_t index);
-  // Releases every interface; the names stay.
+  // Releases one interface, or every one; the names stay.
+  void ReleaseAt(int32_t index) noexcept;
   void ReleaseAll() noexcept;
-  void Clear() noexcept { FItems.clear(); }
-  TRunnerItem& operator[](int32_t index) { return FItems[size_t(index)]; }
+  void Clear() noexcept;
   const TRunnerItem& operator[](int32_t index) const { return FItems[size_t(index)]; }
+  // Changes with every change of the list (calls by name keep what they found while it stays).
+  uint32_t Version() const noexcept { return FVersion; }
 
  private:
   size_t LowerBound(std::string_view name) const noexcept;
 
   std::vector<TRunnerItem> FItems;
+  uint32_t FVersion = 0;
 };
 
 // In order of addition; duplicates allowed.

@@ -3,6 +3,7 @@
 #include "script_component/delphi_runner.h"
 #include "script_component/external_proc.h"
 #include "script_component/native_lookup.h"
+#include "script_component/registry.h"
 #include "script_component/wrappers.h"
 #include "script_vm/vm_errors.h"
 
@@ -18,6 +19,23 @@ int32_t RunnerMachineLink::GlobalItemCount() { return int32_t(FRunner.GlobalItem
 automation::IDispatch* RunnerMachineLink::GlobalItem(int32_t index) {
   if (index < 0 || index >= GlobalItemCount()) return nullptr;
   return FRunner.GlobalItems[size_t(index)].Disp.get();
+}
+
+uint64_t RunnerMachineLink::NamesVersion() {
+  return 1ull << 63 | uint64_t(FRunner.Items.Version()) << 32 | RegistrationGeneration();
+}
+
+bool RunnerMachineLink::StableNames(int32_t index) {
+  automation::IDispatch* item = GlobalItem(index);
+  if (!item) return true;  // asks nothing
+  // The library answers from the registrations; the runner's own wrapper from the built-ins
+  // and the module's class name, and from the host's variables when the host has a handler.
+  if (item == LibraryWrapper()) return true;
+  if (FRunner.SelfWrapper && item == static_cast<automation::IDispatch*>(FRunner.SelfWrapper)) {
+    IScripterServices* scripter = FRunner.LiveScripter();
+    return !scripter || !scripter->HasUserVars();
+  }
+  return false;
 }
 
 bool RunnerMachineLink::HasOnError() { return bool(FRunner.OnError); }

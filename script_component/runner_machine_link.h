@@ -23,6 +23,8 @@ class RunnerMachineLink final : public script_vm::IRunnerServices,
   automation::IDispatch* FindItem(std::string_view name) override;
   int32_t GlobalItemCount() override;
   automation::IDispatch* GlobalItem(int32_t index) override;
+  uint64_t NamesVersion() override;
+  bool StableNames(int32_t index) override;
   bool HasOnError() override;
   void OnError(const automation::EXCEPINFO& info, int32_t col, int32_t line, bool& handled) override;
   void HandleError(const automation::EXCEPINFO& info, int32_t col, int32_t line, bool& handled) override;

@@ -32,7 +32,7 @@ std::string TScriptRunner::GetSelfName() { return {}; }
 
 void TScriptRunner::ReleaseItem(std::string_view name) {
   const int32_t index = Items.IndexOf(name);
-  if (index >= 0) Items[index].Disp = {};
+  if (index >= 0) Items.ReleaseAt(index);
 }
 
 void TScriptRunner::Dispose() { delete this; }

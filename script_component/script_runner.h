@@ -34,7 +34,9 @@ class IScripterServices {
   // The root class name of the module form file, or empty.
   virtual std::string ModuleClassName() const = 0;
   virtual const vcl::TClass* ModuleClass() const = 0;
-  // Host variables: -1 when the host knows no variable of that name.
+  // Host variables: -1 when the host knows no variable of that name. HasUserVars is false
+  // when no host handler can know any, so that name lookups need not ask.
+  virtual bool HasUserVars() const = 0;
   virtual int GetUserVarIndex(std::string_view name) = 0;
   virtual void GetUserVar(int index, automation::Variant& value) = 0;
   virtual automation::HRESULT SetUserVar(int index, const automation::Variant& value) = 0;

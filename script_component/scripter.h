@@ -133,6 +133,7 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   void Reset();
   void AddRef() noexcept;
   void Release() noexcept;
+  bool HasUserVars() const override { return bool(OnGetUserVarID); }
   int GetUserVarIndex(std::string_view name) override;
   void GetUserVar(int index, automation::Variant& value) override;
   automation::HRESULT SetUserVar(int index, const automation::Variant& value) override;

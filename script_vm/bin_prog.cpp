@@ -77,7 +77,9 @@ TBinProg::TBinProg(std::span<const uint8_t> image, IRunnerServices* runner)
     FCode.push_back(sentinel);
     FGlobals.assign(FGlobalCount, Variant::empty());
     // Prepared records hold the addresses of globals and constants: both stay put now.
-    FPrepared = prepareCode(*this, Interpreter::loop(nullptr, nullptr));
+    PreparedCode prepared = prepareCode(*this, Interpreter::loop(nullptr, nullptr));
+    FPrepared = std::move(prepared.records);
+    FCallSites.resize(size_t(prepared.callSites));
     FImage.assign(image.begin(), image.begin() + read.bytesRead);
   } catch (const ImageError& e) {
     for (Variant& c : FConsts) variantClear(c);

@@ -14,6 +14,7 @@
 
 #include "platform/automation/dispatch.h"
 #include "script_vm/argument_list.h"
+#include "script_vm/call_site_cache.h"
 #include "script_vm/opcodes.h"
 #include "script_vm/prepared_code.h"
 #include "script_vm/runner_services.h"
@@ -231,6 +232,8 @@ class TBinProg {
   std::vector<Instruction> FCode;
   // The interpreter's form of FCode, one record per code index (prepared_code.h).
   std::vector<PreparedInstruction> FPrepared;
+  // One per opCallName and opCallNameNoArgs, numbered by their prepared records.
+  std::vector<TCallSiteCache> FCallSites;
   std::vector<std::string> FNames;
   IRunnerServices* FRunner = nullptr;
   std::vector<uint8_t> FImage;

@@ -36,11 +36,14 @@ struct ArgumentsGuard {
   ~ArgumentsGuard() { prog.ClearArguments(args); }
 };
 
-void invokeByName(IDispatch* object, const std::u16string& name, uint16_t flags,
-                  ArgumentList& args, CallOutcome& call) {
+bool lookUp(IDispatch* object, const std::u16string& name, DISPID& member) {
   const char16_t* names[] = {name.c_str()};
-  DISPID member = DISPID_UNKNOWN;
-  if (object->GetIDsOfNames(IID_NULL, names, 1, 0, &member) != S_OK) return;
+  member = DISPID_UNKNOWN;
+  return object->GetIDsOfNames(IID_NULL, names, 1, 0, &member) == S_OK;
+}
+
+void invokeMember(IDispatch* object, DISPID member, uint16_t flags, ArgumentList& args,
+                  CallOutcome& call) {
   DISPID named = DISPID_PROPERTYPUT;
   const bool write = flags == DISPATCH_PROPERTYPUT;
   DISPPARAMS params{args.data(), write ? &named : nullptr, static_cast<uint32_t>(args.size()),
@@ -49,6 +52,28 @@ void invokeByName(IDispatch* object, const std::u16string& name, uint16_t flags,
   call.status = object->Invoke(member, IID_NULL, 0, flags, &params, &call.result.get(),
                                &call.record, nullptr);
   call.found = call.status == S_OK;
+}
+
+void invokeByName(IDispatch* object, const std::u16string& name, uint16_t flags,
+                  ArgumentList& args, CallOutcome& call) {
+  DISPID member = DISPID_UNKNOWN;
+  if (lookUp(object, name, member)) invokeMember(object, member, flags, args, call);
+}
+
+void answerItem(IDispatch* item, CallOutcome& call) {
+  variantClear(call.result.get());
+  call.result.get() = Variant::fromDispatch(item);
+  call.found = true;
+}
+
+// The name "ExceptionMessage" that nothing else answered.
+void answerExceptionMessage(TBinProgThreadVars& tv, std::string_view name, uint16_t flags,
+                            CallOutcome& call) {
+  if (flags == (DISPATCH_METHOD | DISPATCH_PROPERTYGET) && sameText(name, kExceptionMessageName)) {
+    variantClear(call.result.get());
+    call.result.get() = Variant::fromString(tv.FExceptMessage);
+    call.found = true;
+  }
 }
 
 void resolveThroughRunner(TBinProg& prog, TBinProgThreadVars& tv, std::string_view name,
@@ -63,12 +88,57 @@ void resolveThroughRunner(TBinProg& prog, TBinProgThreadVars& tv, std::string_vi
       if (IDispatch* item = runner->GlobalItem(i)) invokeByName(item, wideName, flags, args, call);
     }
   }
-  if (answered()) return;
-  if (flags == (DISPATCH_METHOD | DISPATCH_PROPERTYGET) && sameText(name, kExceptionMessageName)) {
-    variantClear(call.result.get());
-    call.result.get() = Variant::fromString(tv.FExceptMessage);
-    call.found = true;
+  if (!answered()) answerExceptionMessage(tv, name, flags, call);
+}
+
+// Whether the runner's lists still hold the objects the cache met, where it met them.
+bool stillConsulted(IRunnerServices& runner, const TCallSiteCache& cache) {
+  if (cache.IsItem) return true;  // the items are part of the names' version
+  const int32_t count = runner.GlobalItemCount();
+  if (count - cache.Position != static_cast<int32_t>(cache.Consulted.size())) return false;
+  for (size_t k = 0; k < cache.Consulted.size(); ++k)
+    if (runner.GlobalItem(cache.Position + static_cast<int32_t>(k)) != cache.Consulted[k].get()) return false;
+  return true;
+}
+
+// A call of a name at a site with a cache, no with-object open: what the search found last
+// time, while the names are as they were; otherwise the search (the runner's items, then
+// its global items, last added first), kept when every global item it asked answers from
+// fixed tables only.
+void resolveAtSite(IRunnerServices& runner, TBinProgThreadVars& tv, TCallSiteCache& cache,
+                   std::string_view name, const std::u16string& wideName, uint16_t flags,
+                   ArgumentList& args, CallOutcome& call) {
+  const uint64_t version = runner.NamesVersion();
+  if (cache.Version == version && stillConsulted(runner, cache)) {
+    // Held here too: the call may run script code that refills the cache.
+    const ComPtr<IDispatch> object = cache.Consulted.front();
+    if (cache.IsItem) answerItem(object.get(), call);
+    else invokeMember(object.get(), cache.Member, flags, args, call);
+    return;
   }
+  cache = TCallSiteCache{};
+  if (IDispatch* item = runner.FindItem(name)) {
+    cache = TCallSiteCache{version, DISPID_UNKNOWN, true, -1, {ComPtr<IDispatch>(item)}};
+    answerItem(item, call);
+    return;
+  }
+  bool fixedAnswers = true;
+  const int32_t count = runner.GlobalItemCount();
+  for (int32_t i = count - 1; i >= 0; --i) {
+    IDispatch* item = runner.GlobalItem(i);
+    DISPID member = DISPID_UNKNOWN;
+    const bool knows = item && lookUp(item, wideName, member);
+    fixedAnswers = fixedAnswers && runner.StableNames(i);
+    if (!knows) continue;
+    const ComPtr<IDispatch> answering(item);
+    if (fixedAnswers) {
+      cache = TCallSiteCache{version, member, false, i, {}};
+      for (int32_t k = i; k < count; ++k) cache.Consulted.emplace_back(runner.GlobalItem(k));
+    }
+    invokeMember(answering.get(), member, flags, args, call);
+    return;
+  }
+  answerExceptionMessage(tv, name, flags, call);
 }
 
 }  // namespace
@@ -137,7 +207,7 @@ void TBinProg::ReportCallError(TBinProgThreadVars& tv, std::string_view name, HR
 }
 
 void Interpreter::callByName(TBinProg& prog, TBinProgThreadVars& tv, int32_t op, int32_t a,
-                             int32_t b) {
+                             int32_t b, int32_t site) {
   tv.FWordIndex = 0;
   int32_t nameIndex = 0;
   int32_t count = 0;
@@ -168,13 +238,17 @@ void Interpreter::callByName(TBinProg& prog, TBinProgThreadVars& tv, int32_t op,
   ArgumentsGuard clearArgs{prog, args};
   CallOutcome call;
   const bool member = op == opCallMember || op == opCallMemberNoArgs || op == opSetMember;
+  // Call sites keep what they found only on the thread the program was loaded on, so that
+  // no two threads touch one.
+  const bool cached = site >= 0 && !member && prog.FRunner && tv.FWiths.IsEmpty() &&
+                      &tv == prog.FMainVars.get();
   if (member && !tv.FObjects.IsEmpty()) {
     ComPtr<IDispatch> object = tv.FObjects.Pop();
     if (object) invokeByName(object.get(), wideName, flags, args, call);
+  } else if (cached) {
+    resolveAtSite(*prog.FRunner, tv, prog.FCallSites[size_t(site)], name, wideName, flags, args, call);
   } else if (IDispatch* item = prog.FRunner ? prog.FRunner->FindItem(name) : nullptr) {
-    variantClear(call.result.get());
-    call.result.get() = Variant::fromDispatch(item);
-    call.found = true;
+    answerItem(item, call);
   } else {
     resolveThroughRunner(prog, tv, name, wideName, flags, args, call);
   }

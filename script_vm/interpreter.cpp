@@ -65,6 +65,12 @@ constexpr uint64_t kPlainKinds = 0xFFull | 1ull << varError | 1ull << varBoolean
                                  1ull << varByte | 1ull << varWord | 1ull << varLongWord | 1ull << varInt64;
 inline bool plain(const Variant* x) noexcept { return x->vt < 64 && ((kPlainKinds >> x->vt) & 1) != 0; }
 inline bool bothPlain(const Variant* x, const Variant* y) noexcept { return plain(x) && plain(y); }
+// Strings are shared on copy: a copy takes one more reference.
+inline bool isString(const Variant* x) noexcept { return x->vt == varOleStr || x->vt == varString; }
+inline void shareString(const Variant& s) noexcept {
+  if (s.vt == varOleStr) bstrShare(s.bstrVal);
+  else ansi::addRef(s.strVal);
+}
 inline void setInt(Variant* x, int32_t v) noexcept {
   x->vt = varInteger;
   x->llVal = static_cast<uint32_t>(v);
@@ -296,6 +302,29 @@ dispatch:
     }
     goto generic;
   }
+  HANDLER(CallName) {
+    // A call of a name with the cache of its site.
+    const int32_t at = INDEX();
+    const Instruction& call = prog.FCode[at];
+    tv.FPC = at + 1;
+    callByName(prog, tv, call.Op, call.A, call.B, static_cast<int32_t>(ins->c));
+    if (static_cast<uint32_t>(tv.FPC) >= records) badTarget();
+    ins = code + tv.FPC;
+    fp = bottom + tv.FBase;
+    DISPATCH();
+  }
+  HANDLER(MakeRef) {
+    Variant* x = AT(ins->a);
+    Variant* target = AT(ins->b);
+    if (!plain(x) || target->vt == TVariantStack::kOutsideStack) goto generic;
+    if (x != target) *x = Variant::refTo(target);
+    NEXT(1);
+  }
+  HANDLER(PopObject) {
+    if (tv.FObjects.IsEmpty()) goto generic;
+    tv.FObjects.Pop();
+    NEXT(1);
+  }
   HANDLER(MoveGetItem1) {
     // t := a[x] for a one-dimensional array of values: the move and the element read.
     Variant* t = AT_F(ins->a);
@@ -439,6 +468,10 @@ dispatch:
   SHAPES_2(Move, if (bothPlain(x, y)) {
     *x = *y;
     NEXT(1);
+  } if (plain(x) && isString(y)) {
+    shareString(*y);
+    *x = *y;
+    NEXT(1);
   } goto generic;)
   // opMove x, y; opReturn.
   SHAPES_2(MoveReturn, if (bothPlain(x, y)) {
@@ -530,6 +563,18 @@ dispatch:
 #undef LOOP_LIMIT_VALUE_I
 #undef LOOP_LIMIT_VALUE_F
 #undef LOOP_LIMIT_VALUE_A
+// The step of a loop to a variable limit: at the limit it leaves for the last round's code
+// (branchTarget), else it steps and goes on at the top (branchGoOn) unless past the limit.
+#define LOOP_TO(name, step, comparison)                          \
+  SHAPES_2(name, if (bothInt(x, y)) {                            \
+    if (x->lVal == y->lVal) JUMP(branchTarget(ins->c));          \
+    x->lVal = step(x->lVal, 1);                                  \
+    if (holds<comparison>(x->lVal, y->lVal)) NEXT(5);            \
+    JUMP(branchGoOn(ins->c));                                    \
+  } goto generic;)
+  LOOP_TO(LoopUpTo, wrapAdd, opGreater)
+  LOOP_TO(LoopDownTo, wrapSub, opLess)
+#undef LOOP_TO
 #undef SHAPES_2
 #undef SHAPES_3
 

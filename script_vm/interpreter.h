@@ -53,8 +53,9 @@ class Interpreter {
   static void newArrayDims(TBinProg& prog, TBinProgThreadVars& tv, Variant* x, int32_t dims);
 
   // Calls by name and the runner's services (calls_by_name.cpp).
+  // site: the call site's cache (TBinProg::FCallSites), or -1.
   static void callByName(TBinProg& prog, TBinProgThreadVars& tv, int32_t op, int32_t a,
-                         int32_t b);
+                         int32_t b, int32_t site = -1);
   static void callExternal(TBinProg& prog, TBinProgThreadVars& tv, Variant* x, int32_t count);
   static void pushObject(TInterfaceStack& stack, const Variant* x);
   static void popObject(TInterfaceStack& stack);

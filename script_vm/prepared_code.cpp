@@ -115,7 +115,7 @@ class Preparer {
       starts_[i] = true, i += 1 + size_t(operandRecordCount(code_[i]));
   }
 
-  std::vector<PreparedInstruction> run() {
+  PreparedCode run() {
     std::vector<PreparedInstruction> out(code_.size());
     std::vector<HandlerId> ids(code_.size(), hGeneric);
     for (size_t i = 0; i < code_.size(); ++i) {
@@ -129,7 +129,7 @@ class Preparer {
       const size_t target = size_t(out[i].c);
       if (isBranch(ids[target])) out[i] = out[target];
     }
-    return out;
+    return {std::move(out), callSites_};
   }
 
  private:
@@ -176,6 +176,21 @@ class Preparer {
       r = {nullptr, v.value, limit.value, code_[i + 2].A};
       const HandlerId base = first.Op == opInc ? hLoopUp_FI : hLoopDown_FI;
       return HandlerId(int(base) + 3 * int(v.shape) + limitShape);
+    }
+    // opSkipIfNotEqual v, l; opJump last; opInc v; opSkipIfGreater v, l; opJump top (and
+    // opDec with opSkipIfLess): a loop to a limit that may be the last integer.
+    if (first.Op == opSkipIfNotEqual && second.Op == opJump && startsAt(i + 4)) {
+      const Instruction& step = code_[i + 2];
+      const Instruction& past = code_[i + 3];
+      const bool up = step.Op == opInc && past.Op == opSkipIfGreater;
+      const bool down = step.Op == opDec && past.Op == opSkipIfLess;
+      if ((up || down) && code_[i + 4].Op == opJump && step.A == first.A && past.A == first.A &&
+          past.B == first.B) {
+        const Operand2 v = var(first.A), limit = var(first.B);
+        if (v.shape == kOther || limit.shape == kOther) return hGeneric;
+        r = {nullptr, v.value, limit.value, branchTargets(second.A, code_[i + 4].A)};
+        return shaped(up ? hLoopUpTo_FF : hLoopDownTo_FF, v.shape, limit.shape);
+      }
     }
     // opSkipIf.. x, y; opJump target: jump unless the comparison holds.
     const Form form = formOf(first.Op);
@@ -283,6 +298,17 @@ class Preparer {
       case opCall:
         r.c = ins.A;
         return startsAt(size_t(ins.A)) && code_[size_t(ins.A)].Op == opEnterFrame ? hCallEnter : hCall;
+      case opCallName:
+      case opCallNameNoArgs:
+        r.c = callSites_++;
+        return hCallName;
+      case opMakeRef: {
+        const Operand2 target = var(ins.B);
+        if (!dynamic(x) || !dynamic(target)) return hGeneric;
+        r = {nullptr, x.value, target.value, 0};
+        return hMakeRef;
+      }
+      case opPopObject: return hPopObject;
       case opPushRef:
         if (!dynamic(x)) return hGeneric;
         r.a = x.value;
@@ -312,11 +338,12 @@ class Preparer {
   const std::vector<Instruction>& code_;
   const void* const* handlers_;
   std::vector<bool> starts_;
+  int32_t callSites_ = 0;
 };
 
 }  // namespace
 
-std::vector<PreparedInstruction> prepareCode(const TBinProg& prog, const void* const* handlers) {
+PreparedCode prepareCode(const TBinProg& prog, const void* const* handlers) {
   return Preparer(prog, handlers).run();
 }
 

@@ -50,13 +50,14 @@ class TBinProg;
 #define SCRIPT_VM_HANDLERS(X)                                                                \
   X(Generic) X(Nop) X(Jump) X(JumpOut) X(Call) X(CallEnter) X(EnterFrame) X(Return)          \
   X(PushEmpty) X(PushConst) X(PushRef) X(JumpIfTrue) X(JumpIfZero) X(GetItem1) X(SetItem1)   \
-  X(MoveGetItem1) X(LoadIntSetItem1) X(LoadBoolSetItem1) X(GetConstSetItem1)                  \
+  X(MoveGetItem1) X(LoadIntSetItem1) X(LoadBoolSetItem1) X(GetConstSetItem1) X(CallName)     \
+  X(MakeRef) X(PopObject)                                                                    \
   SCRIPT_VM_SHAPES_1(X, Inc) SCRIPT_VM_SHAPES_1(X, Dec) SCRIPT_VM_SHAPES_1(X, Neg)           \
   SCRIPT_VM_SHAPES_1(X, Not) SCRIPT_VM_SHAPES_1(X, LoadInt) SCRIPT_VM_SHAPES_1(X, LoadBool)  \
   SCRIPT_VM_SHAPES_1(X, GetConst) SCRIPT_VM_SHAPES_1(X, JumpIfFalse)                         \
   SCRIPT_VM_SHAPES_1(X, Push) SCRIPT_VM_SHAPES_1(X, Pop) SCRIPT_VM_SHAPES_1(X, MovePush)     \
   SCRIPT_VM_SHAPES_2(X, Move) SCRIPT_VM_SHAPES_2(X, MoveReturn) SCRIPT_VM_SHAPES_LIMIT(X, LoopUp) \
-  SCRIPT_VM_SHAPES_LIMIT(X, LoopDown)                                                        \
+  SCRIPT_VM_SHAPES_LIMIT(X, LoopDown) SCRIPT_VM_SHAPES_2(X, LoopUpTo) SCRIPT_VM_SHAPES_2(X, LoopDownTo) \
   SCRIPT_VM_ARITHMETIC(SCRIPT_VM_OPERATION_HANDLERS, X)                                      \
   SCRIPT_VM_COMPARISONS(SCRIPT_VM_COMPARISON_HANDLERS, X)                                    \
   SCRIPT_VM_ORDERINGS(SCRIPT_VM_ORDERING_HANDLERS, X)
@@ -89,8 +90,13 @@ constexpr intptr_t branchTargets(int32_t target, int32_t goOn) noexcept {
 constexpr int32_t branchTarget(intptr_t c) noexcept { return static_cast<int32_t>(c & 0xFFFFFFFF); }
 constexpr int32_t branchGoOn(intptr_t c) noexcept { return static_cast<int32_t>(c >> 32); }
 
-// The records of prog's code (its two end records included); handlers[id] is the label of
+// The records of prog's code (its two end records included), and how many call sites of
+// names keep a cache (a CallName record's c is its number); handlers[id] is the label of
 // handler id.
-std::vector<PreparedInstruction> prepareCode(const TBinProg& prog, const void* const* handlers);
+struct PreparedCode {
+  std::vector<PreparedInstruction> records;
+  int32_t callSites = 0;
+};
+PreparedCode prepareCode(const TBinProg& prog, const void* const* handlers);
 
 }  // namespace script_vm

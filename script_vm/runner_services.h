@@ -54,6 +54,12 @@ class IRunnerServices {
   // The runner's GlobalItems in order of addition; borrowed.
   virtual int32_t GlobalItemCount() = 0;
   virtual IDispatch* GlobalItem(int32_t index) = 0;
+  // Changes whenever a name could come to mean something else through the runner's Items or
+  // the registrations; never 0. A call site keeps what it found while this stays.
+  virtual uint64_t NamesVersion() = 0;
+  // Whether global item `index` answers names from the registrations and fixed tables only,
+  // so that its answer, or its having none, holds while NamesVersion stays.
+  virtual bool StableNames(int32_t index) = 0;
 
   // The runner's OnError (0-based position); HasOnError false when none is set.
   virtual bool HasOnError() = 0;

@@ -125,16 +125,21 @@ Variant* appendTarget(TBinProg& prog, TBinProgThreadVars& tv, int32_t a, const V
 
 void Interpreter::addSlow(TBinProg& prog, TBinProgThreadVars& tv, int32_t a, Variant* x,
                           const Variant* y) {
-  // A wide string held by x alone grows in place (VarAdd appends to its own left operand).
+  // A wide string held by x alone grows in place.
   if (!x || !y || x->vt != varOleStr || !variantDeref(*y).isAnyString()) return binarySlow(prog, opAdd, x, y);
+  const Variant& tail = variantDeref(*y);
+  auto append = [&] {
+    if (tail.vt == varOleStr) bstrAppend(x->bstrVal, bstrView(tail.bstrVal));
+    else VarAdd(*x, tail);
+  };
   Variant* target = appendTarget(prog, tv, a, x, y);
-  if (!target) return VarAdd(*x, *y);
+  if (!target) return append();
   // t := t + y; s := t, with s := t already done last time round: s lets go of the string
   // for the append and then takes the result, as the opMove would.
   sysFreeString(target->bstrVal);
   target->vt = varEmpty;
   try {
-    VarAdd(*x, *y);
+    append();
   } catch (...) {
     *target = Variant::adoptWide(bstrShare(x->bstrVal));
     throw;

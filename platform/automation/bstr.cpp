@@ -96,7 +96,39 @@ void bstrAppend(BSTR& s, std::u16string_view tail) {
   s = grown;
 }
 
+namespace {
+
+// Most text is ASCII: it converts one unit for one byte, eight bytes checked at a time.
+bool isAscii(std::string_view text) noexcept {
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ull) return false;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+  return true;
+}
+
+bool isAscii(std::u16string_view text) noexcept {
+  for (char16_t c : text)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+void widenAscii(std::string_view text, char16_t* out) noexcept {
+  for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<unsigned char>(text[i]);
+}
+
+}  // namespace
+
 std::u16string utf8ToUtf16(std::string_view text) {
+  if (isAscii(text)) {
+    std::u16string out(text.size(), u'\0');
+    widenAscii(text, out.data());
+    return out;
+  }
   std::u16string out;
   out.reserve(text.size());
   if (utf8::is_valid(text.begin(), text.end())) {
@@ -110,6 +142,11 @@ std::u16string utf8ToUtf16(std::string_view text) {
 }
 
 std::string utf16ToUtf8(std::u16string_view text) {
+  if (isAscii(text)) {
+    std::string out(text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i]);
+    return out;
+  }
   std::string out;
   out.reserve(text.size());
   // Lone surrogates become U+FFFD instead of stopping the conversion.
@@ -129,6 +166,12 @@ std::string utf16ToUtf8(std::u16string_view text) {
 
 BSTR bstrFromUtf8(std::string_view text) {
   if (text.empty()) return nullptr;
+  if (isAscii(text)) {
+    if (text.size() > kMaxChars) rtl::raiseOutOfMemory();
+    BSTR s = allocate(static_cast<uint32_t>(text.size()), static_cast<uint32_t>(text.size()));
+    widenAscii(text, s);
+    return s;
+  }
   std::u16string wide = utf8ToUtf16(text);
   return sysAllocString(wide);
 }

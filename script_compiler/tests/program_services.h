@@ -20,6 +20,8 @@ class ProgramServices : public script_vm::IRunnerServices {
   automation::IDispatch* FindItem(std::string_view) override { return nullptr; }
   int32_t GlobalItemCount() override { return int32_t(globals.size()); }
   automation::IDispatch* GlobalItem(int32_t index) override { return globals[size_t(index)].get(); }
+  uint64_t NamesVersion() override { return 1; }
+  bool StableNames(int32_t) override { return false; }
   bool HasOnError() override { return false; }
   void OnError(const automation::EXCEPINFO&, int32_t, int32_t, bool&) override {}
   void HandleError(const automation::EXCEPINFO&, int32_t, int32_t, bool&) override {}

@@ -25,6 +25,7 @@ class FakeScripter final : public IScripterServices {
   void UnloadUnit(std::string_view unitName) override { unloaded.emplace_back(unitName); }
   std::string ModuleClassName() const override { return moduleClassName; }
   const vcl::TClass* ModuleClass() const override { return nullptr; }
+  bool HasUserVars() const override { return false; }
   int GetUserVarIndex(std::string_view) override { return -1; }
   void GetUserVar(int, automation::Variant& value) override { variantClear(value); }
   automation::HRESULT SetUserVar(int, const automation::Variant&) override {

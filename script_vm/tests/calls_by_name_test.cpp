@@ -90,6 +90,50 @@ TEST(CallsByName, WithObjectsComeBeforeGlobalItemsLastAddedFirst) {
   EXPECT_EQ(m.intGlobal(1), 3);
 }
 
+// A call site keeps what it found while the runner's names stay as they were: a name
+// comes to mean something else when the global items change, when the names' version
+// moves, or at once when an item that may change its answers comes before the one found.
+TEST(CallsByName, ACallSiteFindsItsNameAgainWhenTheNamesChange) {
+  struct Case {
+    const char* what;
+    bool addItem;        // a new global item (consulted first) that knows the name
+    bool newVersion;     // the runner's names version moves
+    bool frontUnstable;  // the item consulted first may change its answers
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"unchanged", false, false, false, 1},
+      {"a global item added", true, false, false, 3},
+      {"an answer that appears with a new version", false, true, false, 2},
+      {"an answer that appears in an item that may change", false, false, true, 2},
+      {"an answer that appears without a new version", false, false, false, 1},
+  };
+  for (const Case& c : cases) {
+    Assembler as;
+    as.code(R"(opEnterFrame 1 -1
+      opLoadInt g1 0
+      again: opCallNameNoArgs 0 #Who
+      opPopObject
+      opMove g0 0
+      opInc g1
+      opSkipIfGreaterImm g1 1
+      opExitToHost)");
+    Machine m(as);
+    ComPtr<FakeObject> library = objectAnswering("Who", 1);
+    ComPtr<FakeObject> module = FakeObject::create();
+    m.runner.globalItems.push_back(ComPtr<IDispatch>(library.get()));
+    m.runner.globalItems.push_back(ComPtr<IDispatch>(module.get()));
+    if (c.frontUnstable) m.runner.unstableBelow = 2;
+    m.run();
+    EXPECT_EQ(m.intGlobal(0), 1) << c.what;
+    module->addValue("Who", 2);
+    if (c.addItem) m.runner.globalItems.push_back(ComPtr<IDispatch>(objectAnswering("Who", 3).get()));
+    if (c.newVersion) ++m.runner.namesVersion;
+    m.run();
+    EXPECT_EQ(m.intGlobal(0), c.expected) << c.what;
+  }
+}
+
 TEST(CallsByName, ItemsAnswerByNameEvenWithArgumentsAndMembersActOnTheResult) {
   Assembler as;
   as.code(R"(opEnterFrame 2 -1

@@ -52,6 +52,8 @@ class FakeRunner : public IRunnerServices {
   IDispatch* FindItem(std::string_view name) override;
   int32_t GlobalItemCount() override { return static_cast<int32_t>(globalItems.size()); }
   IDispatch* GlobalItem(int32_t index) override { return globalItems[index].get(); }
+  uint64_t NamesVersion() override { return namesVersion; }
+  bool StableNames(int32_t index) override { return index >= unstableBelow; }
   bool HasOnError() override { return hasOnError; }
   void OnError(const EXCEPINFO& info, int32_t col, int32_t line, bool& handled) override;
   void HandleError(const EXCEPINFO& info, int32_t col, int32_t line, bool& handled) override;
@@ -70,6 +72,8 @@ class FakeRunner : public IRunnerServices {
   ObjectFreer raisedObjectFreer = nullptr;
   std::vector<automation::ComPtr<IDispatch>> globalItems;
   std::vector<TIdentListItem> routines;
+  uint64_t namesVersion = 1;
+  int32_t unstableBelow = 0;  // global items below this answer names that may change
   bool hasOnError = false;
   bool handleErrors = false;  // what OnError and HandleError answer
   bool useExceptions = false;

@@ -81,6 +81,12 @@ const Case kCases[] = {
      "opEnterFrame 1 -1\nopLoadInt g2 0\nopLoadInt g3 0\nopJump @test\ntop: opIncBy g2 g0\n"
      "opInc g3\nopSkipIfLessImm g3 20\nopReturn\nopInc g0\ntest: opSkipIfGreater g0 g1\nopJump @top\n"
      "opReturn"},
+    // The body steps v too, so that v passes the limit without meeting it.
+    {"CountedLoopToAVariableLimit",
+     "opEnterFrame 1 -1\nopLoadInt g2 0\nopLoadInt g3 0\nopJump @test\ntop: opIncBy g2 g0\nopInc g0\n"
+     "opInc g3\nopSkipIfLessImm g3 20\nopReturn\nopSkipIfNotEqual g0 g1\nopJump @last\nopInc g0\n"
+     "test: opSkipIfGreater g0 g1\nopJump @top\nopJump @done\nlast: opInc g0\nopSkipIfGreater g0 g1\n"
+     "opDec g0\ndone: opReturn"},
     {"LoopTestReachedByJump",
      "opEnterFrame 1 -1\nopLoadInt g2 0\nopLoadInt g3 0\ntest: opSkipIfLess g0 g1\nopJump @done\n"
      "opDec g0\nopInc g3\nopSkipIfGreaterImm g3 20\nopJump @test\ndone: opReturn"},
