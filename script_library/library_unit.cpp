@@ -90,6 +90,11 @@ void LibraryUnit::constant(std::string_view name, std::string_view text) {
   constant(name, value.get());
 }
 
+void LibraryUnit::enumeration(std::initializer_list<std::string_view> names) {
+  int32_t ordinal = 0;
+  for (std::string_view name : names) constant(name, ordinal++);
+}
+
 void LibraryUnit::property(const vcl::TClass& cls, std::string_view name, sc::PropertyReadProc read,
                            sc::PropertyWriteProc write) {
   enter(Step::Properties);

@@ -2,6 +2,7 @@
 // can withdraw exactly that; and the list of started units, stopped in reverse.
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -75,6 +76,8 @@ class LibraryUnit {
   void constant(std::string_view name, const Variant& value);
   void constant(std::string_view name, int32_t value);
   void constant(std::string_view name, std::string_view text);
+  // The values of an enumeration, in order: each name stands for its ordinal number.
+  void enumeration(std::initializer_list<std::string_view> names);
   // 7. Properties of classes: a nil writer makes a read-only property.
   void property(const vcl::TClass& cls, std::string_view name, script_component::PropertyReadProc read,
                 script_component::PropertyWriteProc write);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -71,6 +72,37 @@ int32_t parseReply(Buttons buttons, const std::string& reply) {
   return 0;
 }
 
+// A dialog button's caption as typed: without the "&" marks ("&&" stands for one "&").
+std::string buttonWord(const std::string& caption) {
+  std::string word;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    else if (caption[i] == '&') continue;
+    word += static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i])));
+  }
+  return word;
+}
+
+// The key of each button: the letter after its "&", else its first letter; a key that an
+// earlier button has already taken leaves the later one to be typed as a word (0).
+std::vector<char> buttonKeys(const std::vector<DialogButton>& buttons) {
+  std::vector<char> keys;
+  for (const DialogButton& button : buttons) {
+    size_t mark = button.caption.find('&');
+    while (mark != std::string::npos && mark + 1 < button.caption.size() && button.caption[mark + 1] == '&')
+      mark = button.caption.find('&', mark + 2);
+    std::string word = buttonWord(button.caption);
+    char key = 0;
+    if (mark != std::string::npos && mark + 1 < button.caption.size()) key = button.caption[mark + 1];
+    else if (!word.empty()) key = word[0];
+    key = static_cast<char>(std::tolower(static_cast<unsigned char>(key)));
+    if (!std::isalnum(static_cast<unsigned char>(key)) || std::find(keys.begin(), keys.end(), key) != keys.end())
+      key = 0;
+    keys.push_back(key);
+  }
+  return keys;
+}
+
 // The reply as a path: surrounding blanks dropped, a leading "~/" (or "~") made the home
 // directory, as a shell would.
 std::string replyPath(const std::string& reply) {
@@ -117,7 +149,7 @@ ConsolePrompter::ConsolePrompter(std::istream& in, std::ostream& out, bool inter
 
 DialogResult ConsolePrompter::messageBox(const MessageBoxRequest& request) {
   std::lock_guard lock(mutex_);
-  if (!request.caption.empty()) out_ << withUnixLineBreaks(request.caption) << '\n';
+  showCaption(request.caption);
   std::string text = withUnixLineBreaks(request.text);
   bool asks = interactive_ && buttonAnswers(request.buttons).size() > 1;
   if (!asks) {
@@ -136,6 +168,53 @@ DialogResult ConsolePrompter::messageBox(const MessageBoxRequest& request) {
     }
     if (int32_t answer = parseReply(request.buttons, reply)) return static_cast<DialogResult>(answer);
   }
+}
+
+int32_t ConsolePrompter::messageDialog(const MessageDialogRequest& request) {
+  std::lock_guard lock(mutex_);
+  showCaption(request.caption);
+  std::string text = withUnixLineBreaks(request.text);
+  if (!interactive_ || request.buttons.size() < 2) {
+    out_ << text << '\n' << std::flush;
+    return request.dismissAnswer;
+  }
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  std::vector<char> keys = buttonKeys(request.buttons);
+  std::string question;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!keys[i]) continue;
+    if (!question.empty()) question += '/';
+    bool dismisses = request.buttons[i].answer == request.dismissAnswer;
+    question += dismisses ? static_cast<char>(std::toupper(static_cast<unsigned char>(keys[i]))) : keys[i];
+  }
+  out_ << text << ' ';
+  for (;;) {
+    std::optional<std::string> reply = ask("[" + question + "] ");
+    if (!reply) return request.dismissAnswer;
+    std::string word = lowerTrimmed(*reply);
+    if (word.empty()) return request.dismissAnswer;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (word == buttonWord(request.buttons[i].caption) || (word.size() == 1 && word[0] == keys[i]))
+        return request.buttons[i].answer;
+    }
+  }
+}
+
+std::optional<std::string> ConsolePrompter::askText(const TextRequest& request) {
+  std::lock_guard lock(mutex_);
+  if (!interactive_) return std::nullopt;
+  showCaption(request.caption);
+  std::string prompt = withUnixLineBreaks(request.prompt);
+  while (!prompt.empty() && prompt.back() == '\n') prompt.pop_back();
+  if (!request.initial.empty()) prompt += " [" + request.initial + "]";
+  std::optional<std::string> reply = ask(prompt + ": ");
+  if (!reply) return std::nullopt;
+  if (!reply->empty() && reply->back() == '\r') reply->pop_back();
+  return reply->empty() ? request.initial : *reply;
+}
+
+void ConsolePrompter::showCaption(const std::string& caption) {
+  if (!caption.empty()) out_ << withUnixLineBreaks(caption) << '\n';
 }
 
 std::optional<std::string> ConsolePrompter::ask(const std::string& prompt) {

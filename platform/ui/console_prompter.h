@@ -18,6 +18,12 @@ class ConsolePrompter : public Prompter {
 
   // Without an interactive input, or at its end, the answer is negativeAnswer().
   DialogResult messageBox(const MessageBoxRequest& request) override;
+  // Asks with one key per button (the letter after "&", else the caption's first), or the
+  // caption as a word; an empty reply is the dismiss answer, which stands in capitals.
+  int32_t messageDialog(const MessageDialogRequest& request) override;
+  // Asks for the line, offering the initial text, which an empty reply keeps; the input's
+  // end or no interactive input cancel.
+  std::optional<std::string> askText(const TextRequest& request) override;
   // Asks for a path until the reply names an existing directory, which comes back absolute
   // and without a trailing '/' ("~/" is the home directory); an empty reply, the input's end
   // or no interactive input cancel.
@@ -31,6 +37,8 @@ class ConsolePrompter : public Prompter {
  private:
   // One line of reply to a prompt, or nothing at the input's end.
   std::optional<std::string> ask(const std::string& prompt);
+  // The caption on a line of its own, when there is one.
+  void showCaption(const std::string& caption);
 
   std::istream& in_;
   std::ostream& out_;

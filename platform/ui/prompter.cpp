@@ -13,6 +13,8 @@ std::shared_ptr<Prompter> current;
 
 }  // namespace
 
+int32_t Prompter::messageDialog(const MessageDialogRequest& request) { return request.dismissAnswer; }
+std::optional<std::string> Prompter::askText(const TextRequest&) { return std::nullopt; }
 std::optional<std::string> Prompter::chooseDirectory(const DirectoryRequest&) { return std::nullopt; }
 std::optional<FileChoice> Prompter::chooseFile(const FileRequest&) { return std::nullopt; }
 std::optional<ColorChoice> Prompter::chooseColor(const ColorRequest&) { return std::nullopt; }
@@ -50,6 +52,8 @@ std::optional<std::string> chooseDirectory(std::string_view prompt, std::string_
 }
 
 // The implementation is held for each call, so replacing it meanwhile is safe.
+int32_t messageDialog(const MessageDialogRequest& request) { return currentPrompter()->messageDialog(request); }
+std::optional<std::string> askText(const TextRequest& request) { return currentPrompter()->askText(request); }
 std::optional<FileChoice> chooseFile(const FileRequest& request) { return currentPrompter()->chooseFile(request); }
 std::optional<ColorChoice> chooseColor(const ColorRequest& request) { return currentPrompter()->chooseColor(request); }
 std::optional<Font> chooseFont(const FontRequest& request) { return currentPrompter()->chooseFont(request); }

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/common_dialogs.h"
 
@@ -51,6 +53,35 @@ struct MessageBoxRequest {
   Icon icon = Icon::None;
 };
 
+// A button of a message dialog: its caption, with "&" before the key that presses it, and
+// the answer it gives.
+struct DialogButton {
+  std::string caption;
+  int32_t answer = 0;
+};
+
+// A message box with buttons of its own choosing, as the class library's message dialog
+// makes them; the answers are the caller's numbers (modal results).
+struct MessageDialogRequest {
+  std::string text;     // UTF-8; lines may end in "\r\n"
+  std::string caption;  // the window title
+  Icon icon = Icon::None;
+  std::vector<DialogButton> buttons;  // in their order on the dialog
+  int32_t defaultButton = 0;          // the index Enter presses; -1 for none
+  // The answer when the dialog is closed without a button: Escape, the close box, or nobody
+  // there to ask.
+  int32_t dismissAnswer = IDCANCEL;
+  // The dialog's top-left corner on the screen; nothing centres it.
+  std::optional<std::pair<int32_t, int32_t>> position;
+};
+
+// A line of text asked for, with the text the edit starts with.
+struct TextRequest {
+  std::string caption;
+  std::string prompt;
+  std::string initial;
+};
+
 struct DirectoryRequest {
   std::string prompt;   // UTF-8; what the user is asked to choose
   std::string initial;  // the directory to start from; empty for the current one
@@ -71,6 +102,12 @@ class Prompter {
   virtual ~Prompter() = default;
   // Shows the box and waits for the answer, which is always one of the box's buttons.
   virtual DialogResult messageBox(const MessageBoxRequest& request) = 0;
+  // Shows a message dialog and waits: the answer of the button pressed, or the request's
+  // dismissAnswer. An implementation that has no way to ask answers dismissAnswer.
+  virtual int32_t messageDialog(const MessageDialogRequest& request);
+  // Asks for a line of text: the text confirmed, or nothing when cancelled (or when there
+  // is no way to ask).
+  virtual std::optional<std::string> askText(const TextRequest& request);
   // Lets the user pick an existing directory; nothing when the choice was cancelled. An
   // implementation that has no way to ask answers as a cancelled chooser does.
   virtual std::optional<std::string> chooseDirectory(const DirectoryRequest& request);
@@ -97,6 +134,10 @@ std::shared_ptr<Prompter> makeDefaultPrompter();
 
 // Shows a box through the current implementation.
 DialogResult messageBox(std::string_view text, std::string_view caption, Buttons buttons, Icon icon);
+
+// Show a message dialog and ask for a line of text through the current implementation.
+int32_t messageDialog(const MessageDialogRequest& request);
+std::optional<std::string> askText(const TextRequest& request);
 
 // Shows the directory chooser through the current implementation.
 std::optional<std::string> chooseDirectory(std::string_view prompt, std::string_view initial);

@@ -16,6 +16,8 @@ class QtPrompter : public Prompter {
   // Fall back to the console when no window can be opened, or when called off the
   // application's thread, where the toolkit may not create widgets.
   DialogResult messageBox(const MessageBoxRequest& request) override;
+  int32_t messageDialog(const MessageDialogRequest& request) override;
+  std::optional<std::string> askText(const TextRequest& request) override;
   std::optional<std::string> chooseDirectory(const DirectoryRequest& request) override;
   // The toolkit's file, colour, font, print and page set-up dialogs, and a find dialog.
   std::optional<FileChoice> chooseFile(const FileRequest& request) override;

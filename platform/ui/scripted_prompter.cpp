@@ -6,23 +6,45 @@
 
 namespace ui {
 
-void ScriptedPrompter::queueAnswer(DialogResult answer) {
+namespace {
+
+[[noreturn]] void refuse(int32_t answer, const std::string& caption) {
+  throw std::logic_error("scripted answer " + std::to_string(answer) + " is not a button of the box \"" + caption +
+                         "\"");
+}
+
+}  // namespace
+
+void ScriptedPrompter::queueAnswer(int32_t answer) {
   std::lock_guard lock(mutex_);
   answers_.push_back(answer);
+}
+
+std::optional<int32_t> ScriptedPrompter::takeAnswer() {
+  if (answers_.empty()) return std::nullopt;
+  int32_t answer = answers_.front();
+  answers_.pop_front();
+  return answer;
 }
 
 DialogResult ScriptedPrompter::messageBox(const MessageBoxRequest& request) {
   std::lock_guard lock(mutex_);
   shown_.push_back(request);
-  if (answers_.empty()) return negativeAnswer(request.buttons);
-  DialogResult answer = answers_.front();
-  answers_.pop_front();
+  std::optional<int32_t> answer = takeAnswer();
+  if (!answer) return negativeAnswer(request.buttons);
   std::span<const DialogResult> offered = buttonAnswers(request.buttons);
-  if (std::find(offered.begin(), offered.end(), answer) == offered.end()) {
-    throw std::logic_error("scripted answer " + std::to_string(answer) + " is not a button of the box \"" +
-                           request.caption + "\"");
-  }
-  return answer;
+  if (std::find(offered.begin(), offered.end(), *answer) == offered.end()) refuse(*answer, request.caption);
+  return static_cast<DialogResult>(*answer);
+}
+
+int32_t ScriptedPrompter::messageDialog(const MessageDialogRequest& request) {
+  std::lock_guard lock(mutex_);
+  dialogsShown_.push_back(request);
+  std::optional<int32_t> answer = takeAnswer();
+  if (!answer) return request.dismissAnswer;
+  auto pressed = [&](const DialogButton& b) { return b.answer == *answer; };
+  if (std::none_of(request.buttons.begin(), request.buttons.end(), pressed)) refuse(*answer, request.caption);
+  return *answer;
 }
 
 void ScriptedPrompter::queueDirectory(std::optional<std::string> answer) {
@@ -54,6 +76,11 @@ std::vector<DirectoryRequest> ScriptedPrompter::directoriesAsked() const {
 std::vector<MessageBoxRequest> ScriptedPrompter::shown() const {
   std::lock_guard lock(mutex_);
   return shown_;
+}
+
+std::vector<MessageDialogRequest> ScriptedPrompter::dialogsShown() const {
+  std::lock_guard lock(mutex_);
+  return dialogsShown_;
 }
 
 size_t ScriptedPrompter::pendingAnswers() const {

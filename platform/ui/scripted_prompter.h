@@ -43,11 +43,13 @@ class AnswerQueue {
 
 class ScriptedPrompter : public Prompter {
  public:
-  // The answer for the next box; boxes beyond the queue get negativeAnswer().
-  void queueAnswer(DialogResult answer);
-  // Throws std::logic_error when the queued answer is not a button of the box, since a
+  // The answer for the next box or message dialog; boxes beyond the queue get
+  // negativeAnswer(), dialogs their dismiss answer.
+  void queueAnswer(int32_t answer);
+  // Throw std::logic_error when the queued answer is not a button of the box, since a
   // real box could never give it.
   DialogResult messageBox(const MessageBoxRequest& request) override;
+  int32_t messageDialog(const MessageDialogRequest& request) override;
 
   // The answer for the next directory chooser: a directory, or nothing for Cancel; choosers
   // beyond the queue are cancelled. The answer is given as queued, checked by nobody, so a
@@ -64,6 +66,9 @@ class ScriptedPrompter : public Prompter {
   AnswerQueue<PrintRequest, PrintChoice> printers;
   AnswerQueue<PageSetupRequest, PageLayout> pageSetups;
   AnswerQueue<FindRequest, std::vector<FindEvent>> findDialogs;
+  // Lines of text: the text confirmed, or nothing for Cancel.
+  AnswerQueue<TextRequest, std::string> texts;
+  std::optional<std::string> askText(const TextRequest& request) override { return texts.next(request); }
   std::optional<FileChoice> chooseFile(const FileRequest& request) override { return files.next(request); }
   std::optional<ColorChoice> chooseColor(const ColorRequest& request) override { return colors.next(request); }
   std::optional<Font> chooseFont(const FontRequest& request) override { return fonts.next(request); }
@@ -74,13 +79,18 @@ class ScriptedPrompter : public Prompter {
   bool openFindDialog(const FindRequest& request, FindListener listener) override;
 
   std::vector<MessageBoxRequest> shown() const;
+  std::vector<MessageDialogRequest> dialogsShown() const;
   std::vector<DirectoryRequest> directoriesAsked() const;
   size_t pendingAnswers() const;
 
  private:
   mutable std::mutex mutex_;
-  std::deque<DialogResult> answers_;
+  // The next queued answer, or nothing when the queue is empty.
+  std::optional<int32_t> takeAnswer();
+
+  std::deque<int32_t> answers_;
   std::vector<MessageBoxRequest> shown_;
+  std::vector<MessageDialogRequest> dialogsShown_;
   std::deque<std::optional<std::string>> directories_;
   std::vector<DirectoryRequest> directoriesAsked_;
 };

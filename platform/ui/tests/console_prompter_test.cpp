@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace ui {
 namespace {
@@ -59,6 +60,79 @@ TEST(ConsolePrompter, LeavesOutAnEmptyCaption) {
   ConsolePrompter prompter(in, out, false);
   EXPECT_EQ(prompter.messageBox({"text\r\n", "", Buttons::OK, Icon::None}), IDOK);
   EXPECT_EQ(out.str(), "text\n\n");
+}
+
+// A message dialog's buttons as the class library's dialog makes them; 8 and 9 stand for
+// answers no message box has.
+MessageDialogRequest dialogOf(std::vector<DialogButton> buttons, int32_t dismiss) {
+  return {"Save changes?\r\nThe file was edited.", "Confirm", Icon::Question, std::move(buttons), 0, dismiss, {}};
+}
+
+TEST(ConsolePrompter, AsksAMessageDialogByItsButtonsKeysOrCaptions) {
+  const std::vector<DialogButton> yesNoCancel = {{"&Yes", IDYES}, {"&No", IDNO}, {"Cancel", IDCANCEL}};
+  const std::vector<DialogButton> toAll = {{"&Yes", IDYES}, {"N&o to All", 9}, {"&No", IDNO}, {"&All", 8},
+                                           {"Not&&Now", 20}};
+  const struct {
+    const char* name;
+    const std::vector<DialogButton>& buttons;
+    int32_t dismiss;
+    bool interactive;
+    const char* input;
+    int32_t expected;
+    const char* prompt;  // after the text's last line
+  } cases[] = {
+      {"no terminal gives the dismiss answer", yesNoCancel, IDCANCEL, false, "y\n", IDCANCEL, ""},
+      {"a key", yesNoCancel, IDCANCEL, true, "n\n", IDNO, " [y/n/C] "},
+      {"enter dismisses", yesNoCancel, IDCANCEL, true, "\n", IDCANCEL, " [y/n/C] "},
+      {"end of input dismisses", yesNoCancel, IDCANCEL, true, "", IDCANCEL, " [y/n/C] \n"},
+      {"a caption as a word, asked again after nonsense", yesNoCancel, IDCANCEL, true, "what\n CANCEL\n", IDCANCEL,
+       " [y/n/C] [y/n/C] "},
+      {"the letter after & and a taken key left to its word", toAll, IDNO, true, "o\n", 9, " [y/o/N/a] "},
+      {"a word with spaces", toAll, IDNO, true, "no to all\n", 9, " [y/o/N/a] "},
+      {"&& is a plain &", toAll, IDNO, true, "not&now\n", 20, " [y/o/N/a] "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    ConsolePrompter prompter(in, out, c.interactive);
+    EXPECT_EQ(prompter.messageDialog(dialogOf(c.buttons, c.dismiss)), c.expected);
+    std::string text = "Confirm\nSave changes?\nThe file was edited.";
+    EXPECT_EQ(out.str(), text + (*c.prompt ? c.prompt : "\n"));
+  }
+}
+
+TEST(ConsolePrompter, AOneButtonDialogOnlyShowsItsText) {
+  std::istringstream in("n\n");
+  std::ostringstream out;
+  ConsolePrompter prompter(in, out, true);
+  EXPECT_EQ(prompter.messageDialog(dialogOf({{"OK", IDOK}}, IDOK)), IDOK);
+  EXPECT_EQ(out.str(), "Confirm\nSave changes?\nThe file was edited.\n");
+}
+
+TEST(ConsolePrompter, AsksForALineThatAnEmptyReplyLeavesAtItsInitialText) {
+  const struct {
+    const char* name;
+    bool interactive;
+    const char* initial;
+    const char* input;
+    std::optional<std::string> expected;
+    const char* output;
+  } cases[] = {
+      {"typed", true, "guest", "root\r\n", "root", "Log in\nUser name [guest]: "},
+      {"empty keeps the initial text", true, "guest", "\n", "guest", "Log in\nUser name [guest]: "},
+      {"nothing to offer", true, "", "\n", "", "Log in\nUser name: "},
+      {"end of input cancels", true, "guest", "", std::nullopt, "Log in\nUser name [guest]: \n"},
+      {"no terminal cancels", false, "guest", "root\n", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    ConsolePrompter prompter(in, out, c.interactive);
+    EXPECT_EQ(prompter.askText({"Log in", "User name", c.initial}), c.expected);
+    EXPECT_EQ(out.str(), c.output);
+  }
 }
 
 // A fresh directory for the chooser to find, removed afterwards.

@@ -32,6 +32,35 @@ TEST(ScriptedPrompter, RefusesAnAnswerThatIsNoButtonOfTheBox) {
   EXPECT_EQ(prompter.shown().size(), 1u);
 }
 
+// Boxes and message dialogs take their answers from one queue, in the order they are shown.
+TEST(ScriptedPrompter, AnswersMessageDialogsFromTheBoxesQueueWithAnyButtonsAnswer) {
+  ScriptedPrompter prompter;
+  prompter.queueAnswer(IDNO);
+  prompter.queueAnswer(10);
+  prompter.queueAnswer(IDOK);
+  MessageDialogRequest dialog{"t", "Confirm", Icon::Question, {{"&Yes", IDYES}, {"&No", IDNO}, {"Yes to &All", 10}},
+                              0, IDNO, {}};
+  EXPECT_EQ(prompter.messageDialog(dialog), IDNO);
+  EXPECT_EQ(prompter.messageDialog(dialog), 10);
+  EXPECT_THROW(prompter.messageDialog(dialog), std::logic_error) << "OK is no button of it";
+  EXPECT_EQ(prompter.messageDialog(dialog), IDNO) << "beyond the queue: the dismiss answer";
+  ASSERT_EQ(prompter.dialogsShown().size(), 4u);
+  EXPECT_EQ(prompter.dialogsShown()[0].buttons[2].caption, "Yes to &All");
+  EXPECT_TRUE(prompter.shown().empty());
+}
+
+TEST(ScriptedPrompter, AnswersTextRequestsThroughTheCurrentOne) {
+  auto scripted = std::make_shared<ScriptedPrompter>();
+  ScopedPrompter scoped(scripted);
+  scripted->texts.queue("typed");
+  scripted->texts.queue(std::nullopt);
+  EXPECT_EQ(askText({"Caption", "Prompt", "initial"}), "typed");
+  EXPECT_EQ(askText({"Caption", "Again", ""}), std::nullopt);
+  EXPECT_EQ(askText({"Caption", "Beyond", ""}), std::nullopt);
+  ASSERT_EQ(scripted->texts.asked().size(), 3u);
+  EXPECT_EQ(scripted->texts.asked()[0].initial, "initial");
+}
+
 TEST(ScriptedPrompter, AnswersDirectoryChoosersFromItsOwnQueue) {
   ScriptedPrompter prompter;
   prompter.queueDirectory("/home/u/mail");
