@@ -145,6 +145,15 @@ class Preparer {
       return {kFrame, frameOperand(ref)};
     return {};
   }
+  // opSetItem i, a, v: the operands of its one-dimensional record, which any shape but a
+  // by-reference parameter or a far slot can have.
+  struct SetItemOperands {
+    Operand2 index, container, value;
+    bool fit() const { return index.shape != kOther && container.shape != kOther && value.shape != kOther; }
+  };
+  SetItemOperands setItemOperands(size_t i) const {
+    return {var(code_[i].A), var(code_[i].B), var(code_[i + 1].Op)};
+  }
   Operand2 constant(int32_t k) const {
     return {kAddress, reinterpret_cast<intptr_t>(&prog_.FConsts[size_t(k)])};
   }
@@ -214,11 +223,12 @@ class Preparer {
       r = {nullptr, x.value, y.value, 0};
       return shaped(hMoveReturn_FF, x.shape, y.shape);
     }
-    // opLoadInt t, k; opSetItem i, a, t (and opLoadBool, opGetConst): the constant goes in.
+    // opLoadInt t, k; opSetItem i, a, t (and opLoadBool, opGetConst): the constant goes in,
+    // then the element write's own record runs, so it must have one.
     if ((first.Op == opLoadInt || first.Op == opLoadBool || first.Op == opGetConst) &&
         second.Op == opSetItem && code_[i + 2].Op == first.A) {
       const Operand2 t = var(first.A);
-      if (t.shape == kOther) return hGeneric;
+      if (t.shape == kOther || !setItemOperands(i + 1).fit()) return hGeneric;
       const intptr_t k = first.Op == opGetConst ? constant(first.B).value
                          : first.Op == opLoadBool ? first.B != 0 : first.B;
       r = {nullptr, t.value, k, 0};
@@ -325,9 +335,9 @@ class Preparer {
         return hGetItem1;
       }
       case opSetItem: {
-        const Operand2 container = var(ins.B), value = var(code_[i + 1].Op);
-        if (!dynamic(x) || !dynamic(container) || !dynamic(value)) return hGeneric;
-        r = {nullptr, x.value, container.value, value.value};
+        const SetItemOperands s = setItemOperands(i);
+        if (!s.fit()) return hGeneric;
+        r = {nullptr, s.index.value, s.container.value, s.value.value};
         return hSetItem1;
       }
       default: return hGeneric;

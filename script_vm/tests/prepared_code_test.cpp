@@ -97,6 +97,11 @@ const Case kCases[] = {
     {"ElementReadAndWrite",
      "opEnterFrame 3 -1\nopNewArray 0 3\nopLoadInt 1 1\nopSetItem 1 0\nwords g0\nopMove 2 g1\n"
      "opGetItems 1 0\nwords 2\nopMove g2 2\nopMove g3 0\nopSetItem 1 g3\nwords g1\nopReturn"},
+    // The constant goes into an element of an array reached through a var parameter.
+    {"ConstantIntoAnElementByReference",
+     "opEnterFrame 3 -1\nopNewArray 0 3\nopPushEmpty\nopPushRef 0\nopCall @f\nopPop g3\n"
+     "opLoadInt 1 1\nopMove 2 1\nopGetItems 1 0\nwords 2\nopMove g2 2\nopReturn\n"
+     "f: opEnterFrame 2 0\nopMove 0 g0\nopLoadInt 1 7\nopSetItem 0 r1\nwords 1\nopReturn"},
     {"SlotBeyondTheFrame", "opEnterFrame 0 -1\nopMove 3 g0\nopAdd 3 g1\nopMove g2 3\nopReturn"},
     {"SlotBelowTheStack", "opEnterFrame 0 -1\nopSkipIfLess -2 g0\nopJump @x\nx: opReturn"},
 };

@@ -1,4 +1,4 @@
-// Arrays passed by value (copied) and by reference (var), sorted in place, grid cells set by a routine.
+// Arrays passed by value (copied) and by reference (var), sorted in place, an element and grid cells set by a routine.
 program array_params;
 {$IFDEF FPC}
 uses SysUtils;
@@ -50,6 +50,11 @@ begin
       end;
 end;
 
+procedure Mark(var x: TArr; k: Integer);
+begin
+  x[k] := 0;
+end;
+
 procedure SetCell(var m: TGrid; r, c, v: Integer);
 begin
   m[r, c] := v;
@@ -66,6 +71,8 @@ begin
   for i := 1 to 5 do
     Write(a[i], ' ');
   Writeln;
+  Mark(a, 2);
+  Writeln(a[1], ' ', a[2], ' ', a[3]);
   SetCell(g, 1, 2, 5);
   SetCell(g, 2, 1, 6);
   g[1, 1] := 1;
