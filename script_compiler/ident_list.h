@@ -30,23 +30,38 @@ struct TIdentListItem {
   std::vector<int32_t> Bounds;    // array variables: low, high per dimension; else empty
 };
 
-// Sorted by full name, ignoring case; a name already present keeps its first entry.
+// Identifiers by full name, ignoring case; a name already present keeps its first entry.
+// Positions follow the order of adding until Sort puts the entries in name order, the
+// order the saved program and the routine numbers of the code use.
 class TIdentList {
  public:
   int32_t Count() const { return int32_t(FItems.size()); }
   // Position of the name, or -1.
   int32_t IndexOf(std::string_view name) const;
   // Adds the entry under its Name unless the name is present; returns the name's position.
+  // The entry's Name is its key from then on: it is not changed.
   int32_t Add(std::unique_ptr<TIdentListItem> item);
+  // Entries in name order; positions given out before are no longer valid.
+  void Sort();
   const std::string& Name(int32_t index) const { return FItems[size_t(index)]->Name; }
   TIdentListItem& Item(int32_t index) { return *FItems[size_t(index)]; }
   const TIdentListItem& Item(int32_t index) const { return *FItems[size_t(index)]; }
 
  private:
-  // Where the name is or would go.
-  size_t LowerBound(std::string_view name) const;
+  // Positions by name hash, open-addressed: a power of two in size and at most half full,
+  // so that a search meets a free slot soon; a slot with Position -1 is free.
+  struct Slot {
+    uint64_t Hash = 0;
+    int32_t Position = -1;
+  };
+  static uint64_t NameHash(std::string_view name) noexcept;
+  // The slot that holds the name, or the free one where it would go.
+  size_t SlotFor(std::string_view name, uint64_t hash) const;
+  // Every entry's slot anew, in a table with room for one more.
+  void Rehash();
 
   std::vector<std::unique_ptr<TIdentListItem>> FItems;
+  std::vector<Slot> FSlots;
 };
 
 struct CaseInsensitiveLess {

@@ -14,6 +14,9 @@ void THalCompiler::Compile() {
   {
     rtl::ScopeGuard clearPasses([this] { ClearPassLists(); });
     CompileProgram();
+    // Name order from here on: the routine numbers of the code and the saved tables use it.
+    FIdents.Sort();
+    FLabelNames.Sort();
     CheckRoutineBodies();
     ResolveLabels();
     CleanUpJumps();

@@ -24,6 +24,9 @@ THalCompiler::THalCompiler(TSavedSymbols&& tables)
       FNatives(nullptr),
       FUsesNames(std::move(tables.UsesNames)) {
   for (const auto& [name, value] : tables.DeclConsts) FDeclConsts.Add(name, value.get());
+  // Tables read from a stream are in name order already; others are put in it.
+  FLabelNames.Sort();
+  FIdents.Sort();
 }
 
 namespace {
