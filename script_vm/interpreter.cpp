@@ -19,17 +19,17 @@ namespace {
 
 using namespace automation;
 
-inline int32_t wrapAdd(int32_t a, int32_t b) noexcept {
+[[gnu::always_inline]] inline int32_t wrapAdd(int32_t a, int32_t b) noexcept {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
-inline int32_t wrapSub(int32_t a, int32_t b) noexcept {
+[[gnu::always_inline]] inline int32_t wrapSub(int32_t a, int32_t b) noexcept {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
 // The integer forms of the operations and comparisons (the divisions only where
 // integerFastPath allows them).
 template <int32_t Op>
-inline int32_t integerResult(int32_t a, int32_t b) noexcept {
+[[gnu::always_inline]] inline int32_t integerResult(int32_t a, int32_t b) noexcept {
   if constexpr (Op == opAdd) return wrapAdd(a, b);
   if constexpr (Op == opSub) return wrapSub(a, b);
   if constexpr (Op == opMul) return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
@@ -42,12 +42,12 @@ inline int32_t integerResult(int32_t a, int32_t b) noexcept {
   if constexpr (Op == opAnd) return a & b;
 }
 template <int32_t Op>
-inline bool integerFastPath(int32_t b) noexcept {
+[[gnu::always_inline]] inline bool integerFastPath(int32_t b) noexcept {
   if constexpr (Op == opIntDiv || Op == opMod) return b != 0;
   return true;
 }
 template <int32_t Comparison>
-inline bool holds(int32_t a, int32_t b) noexcept {
+[[gnu::always_inline]] inline bool holds(int32_t a, int32_t b) noexcept {
   if constexpr (Comparison == opGreaterEq) return a >= b;
   if constexpr (Comparison == opEqual) return a == b;
   if constexpr (Comparison == opLessEq) return a <= b;
@@ -56,26 +56,32 @@ inline bool holds(int32_t a, int32_t b) noexcept {
   if constexpr (Comparison == opLess) return a < b;
 }
 
-inline bool bothInt(const Variant* x, const Variant* y) noexcept {
+[[gnu::always_inline]] inline bool bothInt(const Variant* x, const Variant* y) noexcept {
   return x->vt == varInteger && y->vt == varInteger;
 }
 // Kinds whose values own nothing, so a plain copy copies them and overwriting them loses
 // nothing; a slot outside the stack never counts.
 constexpr uint64_t kPlainKinds = 0xFFull | 1ull << varError | 1ull << varBoolean | 1ull << varShortInt |
                                  1ull << varByte | 1ull << varWord | 1ull << varLongWord | 1ull << varInt64;
-inline bool plain(const Variant* x) noexcept { return x->vt < 64 && ((kPlainKinds >> x->vt) & 1) != 0; }
-inline bool bothPlain(const Variant* x, const Variant* y) noexcept { return plain(x) && plain(y); }
+[[gnu::always_inline]] inline bool plain(const Variant* x) noexcept {
+  return x->vt < 64 && ((kPlainKinds >> x->vt) & 1) != 0;
+}
+[[gnu::always_inline]] inline bool bothPlain(const Variant* x, const Variant* y) noexcept {
+  return plain(x) && plain(y);
+}
 // Strings are shared on copy: a copy takes one more reference.
-inline bool isString(const Variant* x) noexcept { return x->vt == varOleStr || x->vt == varString; }
-inline void shareString(const Variant& s) noexcept {
+[[gnu::always_inline]] inline bool isString(const Variant* x) noexcept {
+  return x->vt == varOleStr || x->vt == varString;
+}
+[[gnu::always_inline]] inline void shareString(const Variant& s) noexcept {
   if (s.vt == varOleStr) bstrShare(s.bstrVal);
   else ansi::addRef(s.strVal);
 }
-inline void setInt(Variant* x, int32_t v) noexcept {
+[[gnu::always_inline]] inline void setInt(Variant* x, int32_t v) noexcept {
   x->vt = varInteger;
   x->llVal = static_cast<uint32_t>(v);
 }
-inline void setBool(Variant* x, bool v) noexcept {
+[[gnu::always_inline]] inline void setBool(Variant* x, bool v) noexcept {
   x->vt = varBoolean;
   x->llVal = 0;
   x->boolVal = v ? kVariantTrue : kVariantFalse;
