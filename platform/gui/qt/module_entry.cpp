@@ -1,11 +1,19 @@
 // The module's table over the toolkit.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
+#include <QScreen>
 
 #include "platform/gui/gui_module.h"
 #include "platform/gui/qt/qt_application.h"
+#include "platform/gui/qt/qt_controls.h"
 #include "platform/gui/qt/qt_common_dialogs.h"
+#include "platform/gui/qt/qt_form.h"
+#include "platform/gui/qt/qt_keys.h"
+#include "platform/gui/qt/qt_menus.h"
 #include "platform/gui/qt/qt_message_box.h"
+#include "platform/gui/qt/qt_timer.h"
 
 namespace gui::qt {
 namespace {
@@ -20,11 +28,30 @@ class QtGuiModule final : public GuiModule {
   bool displayUsable() override { return qt::displayUsable(); }
   bool onGuiThread() override { return qt::onGuiThread(); }
 
-  void processEvents(bool waitForMore) override {
-    QCoreApplication::processEvents(waitForMore ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+  bool processEvents(bool waitForMore) override {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return false;
+    return dispatcher->processEvents(waitForMore ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
   }
   void runEventLoop() override { QCoreApplication::exec(); }
   void quitEventLoop() override { QCoreApplication::quit(); }
+  void post(std::function<void()> task) override {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+  }
+
+  ScreenInfo screen() override {
+    ScreenInfo info;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      info.Width = screen->geometry().width();
+      info.Height = screen->geometry().height();
+      info.PixelsPerInch = static_cast<int32_t>(screen->logicalDotsPerInch() + 0.5);
+    }
+    return info;
+  }
+  void setScreenCursor(int32_t cursor) override {
+    if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    if (cursor != 0) QGuiApplication::setOverrideCursor(QCursor(cursorShape(cursor)));
+  }
 
   ui::DialogResult messageBox(const ui::MessageBoxRequest& request) override { return showMessageBox(request); }
   std::optional<std::string> chooseDirectory(const ui::DirectoryRequest& request) override {
@@ -44,6 +71,14 @@ class QtGuiModule final : public GuiModule {
   bool openFindDialog(const ui::FindRequest& request, ui::FindListener listener) override {
     return qt::openFindDialog(request, std::move(listener));
   }
+
+  std::unique_ptr<FormPeer> createForm(ControlEvents& events) override { return makeFormPeer(events); }
+  std::unique_ptr<ControlPeer> createControl(ControlKind kind, ControlEvents& events) override {
+    return makeControlPeer(kind, events);
+  }
+  std::unique_ptr<MenuPeer> createMenu(bool bar) override { return makeMenuPeer(bar); }
+  std::unique_ptr<MenuItemPeer> createMenuItem(MenuItemEvents& events) override { return makeMenuItemPeer(events); }
+  std::unique_ptr<TimerPeer> createTimer(TimerEvents& events) override { return makeTimerPeer(events); }
 };
 
 }  // namespace
