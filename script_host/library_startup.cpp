@@ -5,6 +5,7 @@
 
 #include "platform/rtl/engine_context.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/vcl/visual_classes.h"
 #include "script_component/builtins.h"
 #include "script_component/delphi_runner.h"
 #include "script_component/global_lock.h"
@@ -78,6 +79,8 @@ void StartScriptel() {
   script_component::registerScripterRoutines();
   script_component::RegisterDelphiRunner();
   script_component::RegisterBuiltins(script_component::TDelphiRunner::staticClass());
+  // The classes form files name, findable by name.
+  vcl::RegisterVisualClasses();
   script_library::startUnits(libraryUnits());
   undo.dismiss();
   SetScriptFileRunner(&fileRunner);

@@ -1,0 +1,116 @@
+// Page controls with their tab sheets, and status bars.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/controls.h"
+
+namespace vcl {
+
+class TPageControl;
+
+enum class TTabPosition : uint8_t { tpTop, tpBottom, tpLeft, tpRight };
+VCL_DECLARE_TYPE_INFO(TTabPosition);
+VCL_EVENT_TYPE(TTabChangingEvent, void(TObject* Sender, bool& AllowChange));
+
+class TTabSheet : public TWinControl {
+  VCL_CLASS
+ public:
+  explicit TTabSheet(TComponent* AOwner);
+  ~TTabSheet() override;
+
+  TPageControl* PageControl() const noexcept { return FPageControl; }
+  // A sheet belongs to the page control it is put in; it also becomes its parent.
+  void SetPageControl(TPageControl* Value);
+  int32_t PageIndex() const noexcept;
+  void SetPageIndex(int32_t Value);
+  // Its index among the visible tabs, -1 when its tab is hidden.
+  int32_t TabIndex() const noexcept;
+  bool TabVisible() const noexcept { return FTabVisible; }
+  void SetTabVisible(bool Value);
+  int32_t ImageIndex = 0;
+  void SetParent(TWinControl* AParent) override;
+
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+
+ protected:
+  void TextChanged() override;
+
+ private:
+  friend class TPageControl;
+  TPageControl* FPageControl = nullptr;
+  bool FTabVisible = true;
+};
+
+class TPageControl : public TWinControl {
+  VCL_CLASS
+ public:
+  explicit TPageControl(TComponent* AOwner);
+  ~TPageControl() override;
+
+  int32_t PageCount() const noexcept { return static_cast<int32_t>(FPages.size()); }
+  TTabSheet* Pages(int32_t Index) const noexcept;  // nil out of range
+  TTabSheet* ActivePage() const noexcept { return FActivePage; }
+  // Shows that sheet and hides the others; nil shows none.
+  void SetActivePage(TTabSheet* Page);
+  int32_t ActivePageIndex() const noexcept;
+  void SetActivePageIndex(int32_t Value);
+  // The index among the visible tabs.
+  int32_t TabIndex() const noexcept { return FActivePage ? FActivePage->TabIndex() : -1; }
+  void SetTabIndex(int32_t Value);
+  TTabSheet* FindNextPage(TTabSheet* CurPage, bool GoForward, bool CheckTabVisible) const noexcept;
+  void SelectNextPage(bool GoForward);
+  void ShowControl(TControl* AControl) override;
+  bool MultiLine = false;
+  TTabPosition TabPosition = TTabPosition::tpTop;
+  bool HotTrack = false;
+  int32_t TabHeight = 0;
+  int32_t TabWidth = 0;
+
+  TNotifyEvent OnChange;
+  TTabChangingEvent OnChanging;
+
+  void InsertPage(TTabSheet* Page);
+  void RemovePage(TTabSheet* Page);
+  void MovePage(TTabSheet* Page, int32_t Index);
+  void TabsChanged();
+
+ protected:
+  gui::ControlKind PeerKind() const override { return gui::ControlKind::PageControl; }
+  void InitializePeer(gui::ControlPeer& peer) override;
+  // Below the tabs, inside the frame: where the sheets lie.
+  TRect AdjustClientRect(TRect rect) const override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void selectionChanged(int32_t index) override;
+
+ private:
+  std::vector<TTabSheet*> FPages;
+  TTabSheet* FActivePage = nullptr;
+};
+
+// A status bar's single text (SimplePanel) at the bottom of its form.
+class TStatusBar : public TWinControl {
+  VCL_CLASS
+ public:
+  explicit TStatusBar(TComponent* AOwner);
+
+  bool SimplePanel() const noexcept { return FSimplePanel; }
+  void SetSimplePanel(bool Value);
+  const std::string& SimpleText() const noexcept { return FSimpleText; }
+  void SetSimpleText(std::string_view Value);
+  bool SizeGrip = true;
+
+ protected:
+  gui::ControlKind PeerKind() const override { return gui::ControlKind::StatusBar; }
+  void InitializePeer(gui::ControlPeer& peer) override;
+
+ private:
+  void panelsChanged();
+  bool FSimplePanel = false;
+  std::string FSimpleText;
+};
+
+}  // namespace vcl
