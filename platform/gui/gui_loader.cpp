@@ -90,6 +90,15 @@ GuiModule& application() {
   return module;
 }
 
+void endApplication() {
+  LoadedModule& state = loadedState();
+  std::lock_guard guard(state.lock);
+  GuiModule* module = state.module.load(std::memory_order_acquire);
+  if (!module || !state.applicationStarted.load(std::memory_order_relaxed)) return;
+  module->endApplication();
+  state.applicationStarted.store(false, std::memory_order_release);
+}
+
 GuiModule* loadedModule() noexcept { return loadedState().module.load(std::memory_order_acquire); }
 
 bool displayConfigured() {

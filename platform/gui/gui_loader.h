@@ -24,6 +24,10 @@ bool displayConfigured();
 // The folder the module is looked for in: that of the library or program holding this code.
 std::string moduleDirectory();
 
+// Ends the application the module made, so that the next need starts it again; for tests
+// that want the toolkit's memory freed before the process exits.
+void endApplication();
+
 namespace detail {
 // Opens the module in a folder, apart from the one kept loaded; raises EWin32Error with the
 // reason. For tests.

@@ -108,6 +108,8 @@ class ControlPeer {
   virtual std::pair<int32_t, int32_t> preferredSize() = 0;
   // The toolkit's widget, as the window handle the control hands out.
   virtual void* nativeHandle() = 0;
+  // Whether Tab stops here; a control Tab passes over still takes the focus when clicked.
+  virtual void setTabStop(bool tabStop) = 0;
 
   // The settings of particular kinds; a kind ignores those it has no use for.
   virtual void setAlignment(int32_t horizontal, int32_t vertical) = 0;  // ta..., tl...
@@ -215,6 +217,9 @@ class GuiModule {
   virtual bool displayUsable() = 0;
   // Widgets may be made and driven only on the application's thread.
   virtual bool onGuiThread() = 0;
+  // Ends the application the module made (not a host's), once no window is left: for a
+  // process that wants the toolkit's caches freed before it exits (the leak checker).
+  virtual void endApplication() = 0;
 
   // Handles the pending events, after waiting for one when waitForMore is set; whether
   // there was any.
@@ -226,6 +231,10 @@ class GuiModule {
   virtual void post(std::function<void()> task) = 0;
 
   virtual ScreenInfo screen() = 0;
+  // The order Tab goes through the controls of one window.
+  virtual void setTabOrder(const std::vector<ControlPeer*>& chain) = 0;
+  // The families of the fonts installed.
+  virtual std::vector<std::string> fontFamilies() = 0;
   virtual void setScreenCursor(int32_t cursor) = 0;  // crDefault: each control's own
 
   virtual ui::DialogResult messageBox(const ui::MessageBoxRequest& request) = 0;

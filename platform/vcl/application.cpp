@@ -62,7 +62,7 @@ const TClass& TApplication::staticClass() {
   return info;
 }
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), FIcon(std::make_unique<TPicture>()) {}
 
 TApplication::~TApplication() {
   // Released forms not freed yet go with the application.
@@ -201,7 +201,21 @@ const TClass& TScreen::staticClass() {
   return info;
 }
 
-TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner), FIconFont(std::make_unique<TFont>()) {}
+TScreen::TScreen(TComponent* AOwner)
+    : TComponent(AOwner), FIconFont(std::make_unique<TFont>()), FImes(std::make_unique<TStringList>()) {}
+
+TStrings* TScreen::Fonts() const {
+  if (!FFonts) {
+    FFonts = std::make_unique<TStringList>();
+    try {
+      for (const std::string& family : gui::application().fontFamilies()) FFonts->Add(family);
+    } catch (const rtl::Exception&) {
+      // No window can be opened: no fonts to list.
+    }
+    FFonts->SetSorted(true);
+  }
+  return FFonts.get();
+}
 
 TScreen::~TScreen() = default;
 

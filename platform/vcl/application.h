@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/string_list.h"
 
 namespace vcl {
 
@@ -42,6 +44,8 @@ class TApplication : public TComponent {
   bool UpdateMetricSettings = true;
   bool AllowTesting = true;
   const std::string& CurrentHelpFile() const noexcept { return HelpFile; }
+  TPicture* Icon() const noexcept { return FIcon.get(); }
+  void SetIcon(TPicture* Value) { FIcon->Assign(Value); }
 
   void Initialize() {}
   // Handles the events until Terminate; with a main form, until it closes.
@@ -97,6 +101,7 @@ class TApplication : public TComponent {
   void FreeReleased();
 
   std::string FTitle;
+  std::unique_ptr<TPicture> FIcon;
   TCustomForm* FMainForm = nullptr;
   bool FTerminated = false;
   std::vector<TCustomForm*> FReleased;
@@ -130,7 +135,11 @@ class TScreen : public TComponent {
   int32_t PixelsPerInch() const;
   TFont* IconFont() const noexcept { return FIconFont.get(); }
   void SetIconFont(TFont* Value) { FIconFont->Assign(Value); }
-  intptr_t DefaultIme() const noexcept { return 0; }
+  // The installed font families, sorted; empty when no window can be opened.
+  TStrings* Fonts() const;
+  // Input method editors: there are none to name.
+  TStrings* Imes() const noexcept { return FImes.get(); }
+  std::string DefaultIme() const { return {}; }
   intptr_t DefaultKbLayout() const noexcept { return 0; }
 
   void AddForm(TCustomForm* Form);
@@ -149,6 +158,8 @@ class TScreen : public TComponent {
   TCursor FCursor = crDefault;
   std::vector<std::pair<int32_t, intptr_t>> FCursors;
   std::unique_ptr<TFont> FIconFont;
+  mutable std::unique_ptr<TStringList> FFonts;
+  std::unique_ptr<TStringList> FImes;
 };
 
 // The engine's application and screen objects, made on first use and freed by the engine's

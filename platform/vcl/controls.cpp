@@ -518,7 +518,10 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->ParentFontChanged();
   AControl->ParentColorChanged();
   AControl->ParentShowHintChanged();
-  if (FPeer) AControl->CreateHandle();
+  if (FPeer) {
+    AControl->CreateHandle();
+    if (dynamic_cast<TWinControl*>(AControl)) UpdateTabChain();
+  }
   AControl->UpdateAnchorRules();
   alignControl(AControl);
 }
@@ -645,6 +648,31 @@ void TWinControl::SetTabOrder(int32_t Value) {
   std::erase(list, this);
   const size_t at = Value < 0 ? list.size() : std::min(static_cast<size_t>(Value), list.size());
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+  UpdateTabChain();
+}
+
+void TWinControl::SetTabStop(bool Value) {
+  FTabStop = Value;
+  if (FPeer) FPeer->setTabStop(Value);
+}
+
+void TWinControl::UpdateTabChain() {
+  TCustomForm* form = ParentForm();
+  if (!form || !form->FPeer) return;
+  std::vector<gui::ControlPeer*> chain;
+  const auto walk = [&chain](const TWinControl& parent, const auto& self) -> void {
+    for (TWinControl* control : parent.FTabList) {
+      if (control->FPeer) chain.push_back(control->FPeer.get());
+      self(*control, self);
+    }
+  };
+  walk(*form, walk);
+  gui::application().setTabOrder(chain);
+}
+
+void TWinControl::InitializePeer(gui::ControlPeer& peer) {
+  TControl::InitializePeer(peer);
+  peer.setTabStop(FTabStop);
 }
 
 bool TWinControl::CanFocus() const {
@@ -672,6 +700,7 @@ void TWinControl::CreateHandle() {
   if (FPeer) return;
   TControl::CreateHandle();
   for (TControl* child : FControls) child->CreateHandle();
+  if (!Parent()) UpdateTabChain();  // the window with all its controls is there now
 }
 
 void TWinControl::DestroyHandle() {

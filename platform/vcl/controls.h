@@ -174,6 +174,8 @@ class TControl : public TComponent, protected gui::ControlEvents {
   void BringToFront();
   void SendToBack();
   void Invalidate();
+  // OnResize; the widget's size changed.
+  virtual void Resize();
   void Repaint() { Invalidate(); }
   void Refresh() { Invalidate(); }
   void Update() { Invalidate(); }
@@ -220,7 +222,6 @@ class TControl : public TComponent, protected gui::ControlEvents {
   bool EventsAllowed() const noexcept;
   bool FDestroyingControl = false;
   virtual void TextChanged() {}
-  virtual void Resize();
   virtual void VisibleChanging() {}
   virtual void FontChanged();
   virtual void ColorChanged();
@@ -314,7 +315,7 @@ class TWinControl : public TControl {
   int32_t TabOrder() const noexcept;
   void SetTabOrder(int32_t Value);
   bool TabStop() const noexcept { return FTabStop; }
-  void SetTabStop(bool Value) { FTabStop = Value; }
+  void SetTabStop(bool Value);
   // Visible and enabled, up to a visible form.
   virtual bool CanFocus() const;
   // EInvalidOperation when the control cannot take the focus.
@@ -348,6 +349,9 @@ class TWinControl : public TControl {
   // Destroys the child controls; a class with state of its own that children reach calls
   // it from its destructor, before that state goes.
   void DestroyControls();
+  // Hands the form's tab order (through every parent's, depth first) to its window.
+  void UpdateTabChain();
+  void InitializePeer(gui::ControlPeer& peer) override;
 
   virtual void DoEnter();
   virtual void DoExit();

@@ -214,7 +214,11 @@ TCustomForm::~TCustomForm() {
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
   TScrollingWinControl::Notification(AComponent, Operation);
   if (Operation != TOperation::opRemove) return;
-  if (AComponent == FMenu) SetMenu(nullptr);
+  if (AComponent == FMenu) {
+    // The menu is past its own destructor here: it is only let go of.
+    FMenu = nullptr;
+    if (FPeer) FormPeer()->setMenu(nullptr);
+  }
   if (AComponent == FActiveControl) FActiveControl = nullptr;
 }
 
@@ -486,7 +490,16 @@ void TCustomForm::ControlRemoving(TControl* Control) {
   if (FActiveControl && win && win->ContainsControl(FActiveControl)) FActiveControl = nullptr;
 }
 
-void TCustomForm::ButtonChanged(TButton*) {}
+void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
+  if (!Control || !FActiveControl || !Control->ContainsControl(FActiveControl)) return;
+  FActiveControl = Removing ? nullptr : (Control->Parent() && Control->Parent() != this ? Control->Parent() : nullptr);
+}
+
+bool TCustomForm::SetFocusedControl(TWinControl* Control) {
+  if (!Control || !ContainsControl(Control)) return false;
+  ControlFocused(Control);
+  return true;
+}
 
 void TCustomForm::DialogKey(uint16_t& Key, TWinControl* From) {
   if (Key != kReturn && Key != kEscape) return;
@@ -547,6 +560,66 @@ TCustomForm* ValidParentForm(const TControl* Control) {
   TCustomForm* form = GetParentForm(Control);
   if (!form) throw EInvalidOperation(rtl::formatMessage(rtl::Msg::SParentRequired, Control ? Control->Name() : ""));
   return form;
+}
+
+TTaskWindowList DisableTaskWindows(const TCustomForm* ActiveWindow) {
+  TTaskWindowList disabled;
+  TScreen* screen = ScreenIfAny();
+  for (int32_t i = 0; screen && i < screen->FormCount(); ++i) {
+    TCustomForm* form = screen->Forms(i);
+    if (form == ActiveWindow || !form->Visible() || !form->Enabled()) continue;
+    form->SetEnabled(false);
+    disabled.push_back(form);
+  }
+  return disabled;
+}
+
+void EnableTaskWindows(const TTaskWindowList& List) {
+  TScreen* screen = ScreenIfAny();
+  for (TCustomForm* form : List)
+    // Only forms still there: one may have gone while disabled.
+    for (int32_t i = 0; screen && i < screen->FormCount(); ++i)
+      if (screen->Forms(i) == form) form->SetEnabled(true);
+}
+
+bool ForegroundTask() {
+  TScreen* screen = ScreenIfAny();
+  return screen && screen->ActiveForm();
+}
+
+TShiftState KeysToShiftState(uint16_t Keys) {
+  TShiftState state;
+  using enum TShiftStateElement;
+  if (Keys & 0x04) state.include(ssShift);
+  if (Keys & 0x08) state.include(ssCtrl);
+  if (Keys & 0x01) state.include(ssLeft);
+  if (Keys & 0x02) state.include(ssRight);
+  if (Keys & 0x10) state.include(ssMiddle);
+  return state;
+}
+
+TShiftState KeyDataToShiftState(int32_t KeyData) {
+  TShiftState state;
+  if (KeyData & 0x20000000) state.include(TShiftStateElement::ssAlt);
+  return state;
+}
+
+bool IsAccel(uint16_t VK, std::string_view Str) {
+  for (size_t i = 0; i + 1 < Str.size(); ++i) {
+    if (Str[i] != '&') continue;
+    if (Str[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+    return upper(static_cast<unsigned char>(Str[i + 1])) == upper(static_cast<unsigned char>(VK & 0xFF));
+  }
+  return false;
+}
+
+const TClass& TDesigner::staticClass() {
+  static const TClass info("TDesigner", &TObject::staticClass(), []() -> TObject* { return new TDesigner(); });
+  return info;
 }
 
 // ---- TForm

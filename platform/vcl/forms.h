@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/vcl/controls.h"
 
@@ -188,8 +190,21 @@ class TCustomForm : public TScrollingWinControl {
   // A control of the form took the focus, or is going away.
   void ControlFocused(TWinControl* Control);
   void ControlRemoving(TControl* Control);
-  // A button of the form became its default or cancel button, or stopped being one.
-  void ButtonChanged(TButton* Button);
+
+  // What the window's own messages do, callable as the class library's methods are.
+  virtual void DoShow() { OnShow(this); }
+  virtual void DoHide() { OnHide(this); }
+  virtual void Activate() { OnActivate(this); }
+  virtual void Deactivate() { OnDeactivate(this); }
+  virtual void ActiveChanged() {}
+  virtual void Paint() { OnPaint(this); }
+  // A control going away, or out of the form's reach, stops being the active control.
+  void DefocusControl(TWinControl* Control, bool Removing);
+  // Records the control as the focused one; whether the form took it.
+  bool SetFocusedControl(TWinControl* Control);
+  // There is no pointer capture or printer to cancel or print with: these do nothing.
+  void SendCancelMode(TControl*) {}
+  void Print() {}
 
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
@@ -208,11 +223,7 @@ class TCustomForm : public TScrollingWinControl {
   void UpdatePeerVisible() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   gui::FormPeer* FormPeer() const noexcept;
-  virtual void DoShow() { OnShow(this); }
-  virtual void DoHide() { OnHide(this); }
   virtual void DoClose(TCloseAction& Action) { OnClose(this, Action); }
-  virtual void Activate() { OnActivate(this); }
-  virtual void Deactivate() { OnDeactivate(this); }
 
   void closeRequested() override;
   void resized(int32_t clientWidth, int32_t clientHeight) override;
@@ -253,6 +264,8 @@ class TForm : public TCustomForm {
   void Previous() {}
   TForm* ActiveMDIChild() const noexcept { return nullptr; }
   int32_t MDIChildCount() const noexcept { return 0; }
+  TForm* MDIChildren(int32_t) const noexcept { return nullptr; }
+  intptr_t ClientHandle() const noexcept { return 0; }
   TTileMode TileMode = TTileMode::tbHorizontal;
 };
 
@@ -272,8 +285,36 @@ class TDataModule : public TComponent {
   TNotifyEvent OnDestroy;
 };
 
+// The designer of a form being designed; nothing is designed here, so it takes no message
+// and changes nothing.
+class TDesigner : public TObject {
+  VCL_CLASS
+ public:
+  bool IsDesignMsg(TControl*, void*) { return false; }
+  void Modified() {}
+  void Notification(TComponent*, TOperation) {}
+  void PaintGrid() {}
+  void ValidateRename(TComponent*, std::string_view, std::string_view) {}
+  TCustomForm* Form = nullptr;
+  bool IsControl = false;
+};
+
 // The form that holds a control, or nil; ValidParentForm raises EInvalidOperation instead.
 TCustomForm* GetParentForm(const TControl* Control) noexcept;
 TCustomForm* ValidParentForm(const TControl* Control);
+
+// The windows of the application but one, disabled while a modal window runs, and enabled
+// again from the list that disabling gave.
+using TTaskWindowList = std::vector<TCustomForm*>;
+TTaskWindowList DisableTaskWindows(const TCustomForm* ActiveWindow);
+void EnableTaskWindows(const TTaskWindowList& List);
+// Whether a window of the application is the active one.
+bool ForegroundTask();
+// The shift state of a mouse message's key flags (MK_SHIFT, MK_CONTROL, the buttons).
+TShiftState KeysToShiftState(uint16_t Keys);
+// The shift state of a key message's data: Alt from its bit 29.
+TShiftState KeyDataToShiftState(int32_t KeyData);
+// Whether the key is the character after a caption's '&' (case ignored; "&&" marks none).
+bool IsAccel(uint16_t VK, std::string_view Str);
 
 }  // namespace vcl

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QScreen>
 
 #include "platform/gui/gui_module.h"
@@ -27,6 +28,7 @@ class QtGuiModule final : public GuiModule {
   }
   bool displayUsable() override { return qt::displayUsable(); }
   bool onGuiThread() override { return qt::onGuiThread(); }
+  void endApplication() override { qt::endApplication(); }
 
   bool processEvents(bool waitForMore) override {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
@@ -47,6 +49,19 @@ class QtGuiModule final : public GuiModule {
       info.PixelsPerInch = static_cast<int32_t>(screen->logicalDotsPerInch() + 0.5);
     }
     return info;
+  }
+  void setTabOrder(const std::vector<ControlPeer*>& chain) override {
+    QWidget* previous = nullptr;
+    for (ControlPeer* peer : chain) {
+      auto* widget = static_cast<QWidget*>(peer->nativeHandle());
+      if (previous && widget) QWidget::setTabOrder(previous, widget);
+      if (widget) previous = widget;
+    }
+  }
+  std::vector<std::string> fontFamilies() override {
+    std::vector<std::string> families;
+    for (const QString& family : QFontDatabase::families()) families.push_back(family.toStdString());
+    return families;
   }
   void setScreenCursor(int32_t cursor) override {
     if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();

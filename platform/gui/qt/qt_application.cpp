@@ -135,9 +135,13 @@ std::optional<std::string> platformProblem() {
   return problemOf("xcb");
 }
 
+namespace {
+std::mutex applicationMutex;
+QApplication* madeHere = nullptr;
+}  // namespace
+
 QApplication* ensureApplication(std::string* problem) {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
+  std::lock_guard lock(applicationMutex);
   if (QCoreApplication* app = QCoreApplication::instance()) {
     auto* widgets = qobject_cast<QApplication*>(app);
     if (!widgets && problem) *problem = "the host runs a Qt application without widgets";
@@ -151,11 +155,19 @@ QApplication* ensureApplication(std::string* problem) {
   static int argc = 1;
   static char name[] = "scriptel";
   static char* argv[] = {name, nullptr};
-  auto* made = new QApplication(argc, argv);
+  madeHere = new QApplication(argc, argv);
   // Closing a window only hides it until its component decides; quitting is the
   // application object's decision too.
-  made->setQuitOnLastWindowClosed(false);
-  return made;
+  madeHere->setQuitOnLastWindowClosed(false);
+  return madeHere;
+}
+
+void endApplication() {
+  std::lock_guard lock(applicationMutex);
+  if (!madeHere || QCoreApplication::instance() != madeHere) return;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete madeHere;
+  madeHere = nullptr;
 }
 
 bool displayUsable() {

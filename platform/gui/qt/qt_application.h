@@ -17,5 +17,7 @@ QApplication* ensureApplication(std::string* problem = nullptr);
 
 bool displayUsable();
 bool onGuiThread();
+// Deletes the application made here, after the deletions it still has queued.
+void endApplication();
 
 }  // namespace gui::qt

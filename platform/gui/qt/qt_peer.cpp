@@ -196,6 +196,12 @@ std::pair<int32_t, int32_t> QtControlPeer::clientToScreen(int32_t x, int32_t y) 
   return {global.x(), global.y()};
 }
 
+void QtControlPeer::setTabStop(bool tabStop) {
+  // Only a widget that takes the focus at all is changed: a label stays out of it.
+  if (widget_->focusPolicy() == Qt::NoFocus) return;
+  widget_->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 std::pair<int32_t, int32_t> QtControlPeer::preferredSize() {
   const QSize size = widget_->sizeHint();
   return {size.width(), size.height()};

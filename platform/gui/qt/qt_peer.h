@@ -64,6 +64,7 @@ class QtControlPeer : public virtual ControlPeer {
   std::pair<int32_t, int32_t> clientToScreen(int32_t x, int32_t y) override;
   std::pair<int32_t, int32_t> preferredSize() override;
   void* nativeHandle() override { return widget_.data(); }
+  void setTabStop(bool tabStop) override;
 
   void setAlignment(int32_t, int32_t) override {}
   void setWordWrap(bool) override {}

@@ -248,6 +248,24 @@ TEST_F(ControlsTest, SetFocusNeedsAVisibleEnabledControlOnAShownForm) {
   }
 }
 
+TEST_F(ControlsTest, TabGoesThroughTheControlsInTheirTabOrder) {
+  auto* a = add<TEdit>("A");
+  auto* b = add<TEdit>("B");
+  auto* c = add<TEdit>("C");
+  c->SetTabOrder(0);  // C, A, B
+  b->SetTabStop(false);
+  auto* d = add<TEdit>("D");  // after them
+  form->Show();
+  c->SetFocus();
+  probe::settle();
+  ASSERT_TRUE(c->Focused());
+  probe::pressKey(widgetOf(*c), 0x09, '\t');
+  EXPECT_TRUE(a->Focused());
+  probe::pressKey(widgetOf(*a), 0x09, '\t');  // B is passed over
+  EXPECT_TRUE(d->Focused());
+  EXPECT_EQ(b->TabOrder(), 2);
+}
+
 TEST_F(ControlsTest, PageControlsShowTheActiveSheetOnly) {
   auto* pages = add<TPageControl>("Pages");
   auto* first = add<TTabSheet>("First", pages);

@@ -18,6 +18,14 @@
 
 namespace vcl::testing {
 
+// The application made for the tests ends with them, so that the leak checker sees the
+// toolkit's caches freed.
+class EndApplication : public ::testing::Environment {
+ public:
+  void TearDown() override { gui::endApplication(); }
+};
+inline ::testing::Environment* const kEndApplication = ::testing::AddGlobalTestEnvironment(new EndApplication);
+
 class GuiTest : public ::testing::Test {
  protected:
   void SetUp() override { gui::application(); }
