@@ -1,4 +1,5 @@
 // The exports of libscriptel.so.
+#include "script_host/editor/edit_pas.h"
 #include "script_host/library_startup.h"
 #include "script_host/unit_main.h"
 #include "scriptel.h"
@@ -30,7 +31,9 @@ __attribute__((visibility("default"))) bool RunPas(const char* commandLine) {
   return engineStarted() && script_host::RunPas(commandLine);
 }
 
-// The editor window arrives with the forms library; until then there is nothing to show.
-__attribute__((visibility("default"))) bool EditPas(int32_t, void*) { return false; }
+// Modal; true whether or not the window could be shown.
+__attribute__((visibility("default"))) bool EditPas(int32_t, void* hostWindow) {
+  return !engineStarted() || script_host::EditPas(reinterpret_cast<intptr_t>(hostWindow));
+}
 
 }  // extern "C"

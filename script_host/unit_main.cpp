@@ -79,9 +79,13 @@ RunOutcome RunScript(const ScriptRun& run) {
   SetCurrentFileName(run.fileName);
   if (run.paramText && paramFile) writeParamFile(*paramFile, *run.paramText);
   if (!fileExists(run.fileName)) return RunOutcome::NoScriptFile;
+  return RunScriptFileAlone(run.fileName, run.observer);
+}
+
+RunOutcome RunScriptFileAlone(const std::string& fileName, RunObserver* observer) {
   ScriptFileRunner* runner = currentRunner();
   if (!runner) return RunOutcome::NoScriptFile;
-  TQzScripter* scripter = runner->RunScriptFile(run.fileName, run.observer);
+  TQzScripter* scripter = runner->RunScriptFile(fileName, observer);
   SetLastScripter(scripter);
   return scripter ? RunOutcome::Completed : RunOutcome::Aborted;
 }

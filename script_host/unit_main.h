@@ -49,6 +49,11 @@ enum class RunOutcome {
 // rules as RunPas.
 RunOutcome RunScript(const ScriptRun& run);
 
+// The editor window's Run: the file through the installed runner, without the parameter
+// file, and its scripter kept as LastScripter (null when aborted). NoScriptFile when no
+// runner is installed. Throws what the run throws, leaving LastScripter as it was.
+RunOutcome RunScriptFileAlone(const std::string& fileName, RunObserver* observer = nullptr);
+
 // Splits the command line into the script file name and the parameter text and runs it
 // through RunScript. Never throws: every failure is false. Called from the host's
 // user-interface thread only, and never overlapping: the parameter file is one per

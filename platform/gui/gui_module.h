@@ -21,7 +21,7 @@
 namespace gui {
 
 // Changed whenever the table changes, so that a module of another build is refused.
-inline constexpr int kModuleInterfaceVersion = 3;
+inline constexpr int kModuleInterfaceVersion = 4;
 
 struct Rect {
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
@@ -151,6 +151,40 @@ class FormPeer : public virtual ControlPeer {
   virtual void activate() = 0;
   virtual bool active() = 0;
   virtual void setMenu(MenuPeer* menu) = 0;  // nil: none
+  // The window is owned by (kept in front of, and goes with) the window of the widget a
+  // handle names: a widget's handle, or a window's native id, of this application. 0, or a
+  // handle that names nothing of ours: no owner.
+  virtual void setOwnerWindow(intptr_t handle) = 0;
+};
+
+// A part of a line of code in a style of its own, in bytes of the line's UTF-8 text; what it
+// does not set keeps the memo's font.
+struct StyledSpan {
+  int32_t Start = 0, Length = 0;
+  uint32_t Rgb = 0;  // 0xRRGGBB
+  bool Bold = false, Italic = false;
+};
+
+// What a memo edited as code asks of its owner and tells it.
+class CodeEditorEvents {
+ public:
+  // The styled spans of one line (without its break) that begins in stateBefore (0 for the
+  // first line, else what the line before returned); returns the state the next begins in.
+  virtual int32_t colourLine(std::string_view line, int32_t stateBefore, std::vector<StyledSpan>& spans) = 0;
+  // The caret's 0-based line and column, the column in characters.
+  virtual void caretMoved(int32_t line, int32_t column) = 0;
+
+ protected:
+  ~CodeEditorEvents() = default;
+};
+
+// A memo's widget edited as code while this lives: its lines coloured, its caret told, and a
+// fixed-pitch font kept (the system's, when the memo's own has none).
+class CodeEditorPeer {
+ public:
+  virtual ~CodeEditorPeer() = default;
+  // Clamped to the text, and scrolled into view.
+  virtual void placeCaret(int32_t line, int32_t column) = 0;
 };
 
 class MenuItemEvents {
@@ -252,6 +286,8 @@ class GuiModule {
   virtual std::unique_ptr<MenuPeer> createMenu(bool bar) = 0;
   virtual std::unique_ptr<MenuItemPeer> createMenuItem(MenuItemEvents& events) = 0;
   virtual std::unique_ptr<TimerPeer> createTimer(TimerEvents& events) = 0;
+  // Nil when the peer is not a memo's; the memo's peer outlives the result.
+  virtual std::unique_ptr<CodeEditorPeer> createCodeEditor(ControlPeer& memo, CodeEditorEvents& events) = 0;
 
  protected:
   ~GuiModule() = default;  // the module's table lives as long as the process

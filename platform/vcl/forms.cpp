@@ -268,6 +268,8 @@ void TCustomForm::InitializePeer(gui::ControlPeer& peer) {
   if (FMenu) FMenu->AttachTo(*FormPeer());
   TScrollingWinControl::InitializePeer(peer);
   FormPeer()->setWindowState(static_cast<int32_t>(FWindowState));
+  // The application's window handle is the host's window, which owns the forms made meanwhile.
+  if (TApplication* app = ApplicationIfAny()) FormPeer()->setOwnerWindow(app->Handle);
 }
 
 void TCustomForm::UpdatePeerBorder() {

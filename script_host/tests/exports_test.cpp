@@ -62,7 +62,11 @@ TEST_F(ExportsTest, EditPasIsExportedAndInternalsAreNot) {
   ASSERT_NE(library_, nullptr) << dlerror();
   auto editPas = reinterpret_cast<bool (*)(int32_t, void*)>(symbol("EditPas"));
   ASSERT_NE(editPas, nullptr);
-  EXPECT_FALSE(editPas(0, nullptr));
+  // Without a display the window cannot open; EditPas says true all the same.
+  win32::testing::ScopedEnv platform("QT_QPA_PLATFORM", "xcb");
+  win32::testing::ScopedEnv display("DISPLAY", ":65432");
+  win32::testing::ScopedEnv wayland("WAYLAND_DISPLAY", "");
+  EXPECT_TRUE(editPas(0, nullptr));
   EXPECT_EQ(symbol("_ZN11script_host6RunPasEPKc"), nullptr);
   EXPECT_EQ(symbol("StartScriptel"), nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/gui/gui_module.h"
 #include "platform/gui/qt/qt_application.h"
+#include "platform/gui/qt/qt_code_editor.h"
 #include "platform/gui/qt/qt_controls.h"
 #include "platform/gui/qt/qt_common_dialogs.h"
 #include "platform/gui/qt/qt_form.h"
@@ -94,6 +95,9 @@ class QtGuiModule final : public GuiModule {
   std::unique_ptr<MenuPeer> createMenu(bool bar) override { return makeMenuPeer(bar); }
   std::unique_ptr<MenuItemPeer> createMenuItem(MenuItemEvents& events) override { return makeMenuItemPeer(events); }
   std::unique_ptr<TimerPeer> createTimer(TimerEvents& events) override { return makeTimerPeer(events); }
+  std::unique_ptr<CodeEditorPeer> createCodeEditor(ControlPeer& memo, CodeEditorEvents& events) override {
+    return makeCodeEditor(memo, events);
+  }
 };
 
 }  // namespace

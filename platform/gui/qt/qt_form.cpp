@@ -16,6 +16,18 @@ namespace {
 enum : int32_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum : uint32_t { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
 
+// The top-level window of the widget a handle names (its address, or a window's native id),
+// when it is one of this application's; else nil. The handle is compared, never followed.
+QWidget* windowNamedBy(intptr_t handle) {
+  if (handle == 0) return nullptr;
+  for (QWidget* widget : QApplication::allWidgets()) {
+    if (reinterpret_cast<intptr_t>(widget) == handle) return widget->window();
+    if (widget->isWindow() && widget->internalWinId() != 0 && static_cast<intptr_t>(widget->internalWinId()) == handle)
+      return widget;
+  }
+  return nullptr;
+}
+
 // The window reports what the window system and the user do to it; closing is asked, never
 // done here.
 class FormWindow : public QWidget {
@@ -156,6 +168,15 @@ class QtFormPeer final : public FormPeer, public QtControlPeer {
   }
   bool active() override { return window_->isActiveWindow(); }
   void setMenu(MenuPeer* menu) override { window_->setMenuBar(menu ? menuBarOf(*menu) : nullptr); }
+  void setOwnerWindow(intptr_t handle) override {
+    QWidget* owner = windowNamedBy(handle);
+    if (owner == window_) owner = nullptr;
+    if (window_->parentWidget() == owner) return;
+    // A window with a parent is the toolkit's owned window; reparenting hides it.
+    const bool visible = window_->isVisible();
+    window_->setParent(owner, window_->windowFlags());
+    if (visible) window_->show();
+  }
 
  private:
   QtFormPeer(FormWindow* window, ControlEvents& events) : QtControlPeer(window, events), window_(window) {

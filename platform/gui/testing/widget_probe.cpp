@@ -10,7 +10,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFontInfo>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTest>
 
 namespace gui::testing {
@@ -76,6 +79,34 @@ void type(void* handle, const std::string& text) {
 void replaceMemoText(void* handle, const std::string& text) {
   if (auto* m = qobject_cast<QPlainTextEdit*>(widgetOf(handle))) m->setPlainText(QString::fromStdString(text));
 }
+
+void setCaret(void* handle, int position) {
+  auto* m = qobject_cast<QPlainTextEdit*>(widgetOf(handle));
+  if (!m) return;
+  QTextCursor cursor = m->textCursor();
+  cursor.setPosition(position);
+  m->setTextCursor(cursor);
+}
+
+std::vector<std::string> lineFormats(void* handle, int line) {
+  std::vector<std::string> out;
+  auto* m = qobject_cast<QPlainTextEdit*>(widgetOf(handle));
+  if (!m) return out;
+  const QTextBlock block = m->document()->findBlockByNumber(line);
+  if (!block.isValid() || !block.layout()) return out;
+  for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+    std::string text = std::to_string(range.start) + "+" + std::to_string(range.length) + " " +
+                       range.format.foreground().color().name().toUpper().toStdString();
+    if (range.format.hasProperty(QTextFormat::FontWeight) && range.format.fontWeight() >= QFont::Bold) text += " bold";
+    if (range.format.fontItalic()) text += " italic";
+    out.push_back(text);
+  }
+  return out;
+}
+
+bool fixedPitch(void* handle) { return QFontInfo(widgetOf(handle)->font()).fixedPitch(); }
+
+void* ownerWindow(void* handle) { return widgetOf(handle)->parentWidget(); }
 
 void chooseRow(void* handle, int row) {
   QWidget* w = widgetOf(handle);

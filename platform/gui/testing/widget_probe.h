@@ -49,6 +49,15 @@ std::string shortcutText(void* action);
 bool actionChecked(void* action);
 void trigger(void* action);
 
+// Memos edited as code: the caret put at a character position, as a click would; a line's
+// styled parts as "START+LENGTH #RRGGBB[ bold][ italic]" in characters; whether the font
+// is fixed-pitch.
+void setCaret(void* memo, int position);
+std::vector<std::string> lineFormats(void* memo, int line);
+bool fixedPitch(void* widget);
+// The window that owns a window, or nil.
+void* ownerWindow(void* window);
+
 // The windows shown, and the event loop turned until nothing is left, deferred deletions too.
 int visibleWindowCount();
 void settle();
