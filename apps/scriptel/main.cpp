@@ -6,6 +6,7 @@
 
 #include "apps/scriptel/compile_command.h"
 #include "apps/scriptel/dump_command.h"
+#include "apps/scriptel/edit_command.h"
 #include "apps/scriptel/eval_command.h"
 #include "apps/scriptel/form_command.h"
 #include "apps/scriptel/run_command.h"
@@ -45,9 +46,14 @@ int main(int argc, char** argv) {
   form->add_option("file", formFile, "The form file; its contents tell which form it is in")->required();
   form->add_option("-o,--output", formOut, "The file to write (default, or -: the standard output)");
 
+  std::string editFile;
+  CLI::App* edit = app.add_subcommand("edit", "Open the script editor window; needs a display.");
+  edit->add_option("file", editFile, "The script file to open; one that does not exist yet is created by Save");
+
   CLI11_PARSE(app, argc, argv);
 
   if (dump->parsed()) return scriptel::dumpScript(dumpFile);
+  if (edit->parsed()) return scriptel::editScript(editFile);
   if (form->parsed()) return scriptel::convertForm(formFile, formOut);
   if (compile->parsed()) return scriptel::compileScript(compileFile, outFile);
   if (eval->parsed()) return scriptel::evalScript(evalFile, expression);
