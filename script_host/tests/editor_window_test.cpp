@@ -359,11 +359,17 @@ TEST_F(EditPasTest, TheWindowIsOwnedByTheHostsWindowWhenTheHandleIsOneOfOurs) {
   auto* panel = new vcl::TPanel(&host);
   panel->SetParent(&host);
   host.Show();
-  // A control's handle names its window, which owns; a number that is no widget of ours names none.
+  // A control's handle names its window, which owns, as do the window's handle and its native
+  // id; a number that is no widget of ours names none.
   struct Case {
     intptr_t handle;
     void* owner;
-  } cases[] = {{panel->Handle(), widgetOf(host)}, {host.Handle(), widgetOf(host)}, {0, nullptr}, {12345, nullptr}};
+  } cases[] = {{panel->Handle(), widgetOf(host)},
+               {host.Handle(), widgetOf(host)},
+               {gui::testing::nativeWindowId(widgetOf(host)), widgetOf(host)},
+               {0, nullptr},
+               {12345, nullptr}};
+  ASSERT_NE(gui::testing::nativeWindowId(widgetOf(host)), 0);
   for (const Case& c : cases) {
     void* owner = reinterpret_cast<void*>(-1);
     intptr_t handleSeen = -1;

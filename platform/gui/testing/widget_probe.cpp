@@ -107,6 +107,7 @@ std::vector<std::string> lineFormats(void* handle, int line) {
 bool fixedPitch(void* handle) { return QFontInfo(widgetOf(handle)->font()).fixedPitch(); }
 
 void* ownerWindow(void* handle) { return widgetOf(handle)->parentWidget(); }
+intptr_t nativeWindowId(void* handle) { return static_cast<intptr_t>(widgetOf(handle)->internalWinId()); }
 
 void chooseRow(void* handle, int row) {
   QWidget* w = widgetOf(handle);

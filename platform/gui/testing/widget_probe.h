@@ -55,8 +55,9 @@ void trigger(void* action);
 void setCaret(void* memo, int position);
 std::vector<std::string> lineFormats(void* memo, int line);
 bool fixedPitch(void* widget);
-// The window that owns a window, or nil.
+// The window that owns a window, or nil; a shown window's native id (0 when it has none).
 void* ownerWindow(void* window);
+intptr_t nativeWindowId(void* window);
 
 // The windows shown, and the event loop turned until nothing is left, deferred deletions too.
 int visibleWindowCount();
