@@ -44,7 +44,7 @@ const TClass& TSpeedButton::staticClass() {
   return info;
 }
 
-TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(std::make_unique<TPicture>()) {
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), FGlyph(std::make_unique<TBitmap>()) {
   FGlyph->OnChange = MethodHandler<TNotifyEvent, &TSpeedButton::glyphChanged>(this);
   SetBounds(0, 0, 23, 22);
 }
@@ -114,7 +114,7 @@ const TClass& TBitBtn::staticClass() {
   return info;
 }
 
-TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TPicture>()) {
+TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner), FGlyph(std::make_unique<TBitmap>()) {
   FGlyph->OnChange = MethodHandler<TNotifyEvent, &TBitBtn::glyphChanged>(this);
 }
 

@@ -35,8 +35,8 @@ class TSpeedButton : public TGraphicControl {
   void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
   bool Flat() const noexcept { return FFlat; }
   void SetFlat(bool Value);
-  TPicture* Glyph() const noexcept { return FGlyph.get(); }
-  void SetGlyph(TPicture* Value) { FGlyph->Assign(Value); }
+  TBitmap* Glyph() const noexcept { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
   TButtonLayout Layout = TButtonLayout::blGlyphLeft;
   int32_t Margin = -1;
   int32_t NumGlyphs = 1;
@@ -54,7 +54,7 @@ class TSpeedButton : public TGraphicControl {
   int32_t FGroupIndex = 0;
   bool FAllowAllUp = false;
   bool FFlat = false;
-  std::unique_ptr<TPicture> FGlyph;
+  std::unique_ptr<TBitmap> FGlyph;
 };
 
 class TBitBtn : public TButton {
@@ -68,8 +68,8 @@ class TBitBtn : public TButton {
   TBitBtnKind Kind() const noexcept { return FKind; }
   // A standard kind brings its caption, modal result, and default or cancel role.
   void SetKind(TBitBtnKind Value);
-  TPicture* Glyph() const noexcept { return FGlyph.get(); }
-  void SetGlyph(TPicture* Value) { FGlyph->Assign(Value); }
+  TBitmap* Glyph() const noexcept { return FGlyph.get(); }
+  void SetGlyph(TBitmap* Value) { FGlyph->Assign(Value); }
   TButtonLayout Layout = TButtonLayout::blGlyphLeft;
   int32_t Margin = -1;
   int32_t NumGlyphs = 1;
@@ -82,7 +82,7 @@ class TBitBtn : public TButton {
  private:
   void glyphChanged(TObject* Sender);
   TBitBtnKind FKind = TBitBtnKind::bkCustom;
-  std::unique_ptr<TPicture> FGlyph;
+  std::unique_ptr<TBitmap> FGlyph;
 };
 
 }  // namespace vcl

@@ -13,6 +13,8 @@ constexpr int32_t kTabStripHeight = 24, kSheetFrame = 4;
 }  // namespace
 
 VCL_ENUM_TYPE_INFO(TTabPosition, "tpTop", "tpBottom", "tpLeft", "tpRight")
+VCL_ENUM_TYPE_INFO(TStatusPanelBevel, "pbNone", "pbLowered", "pbRaised")
+VCL_ENUM_TYPE_INFO(TStatusPanelStyle, "psText", "psOwnerDraw")
 VCL_EVENT_TYPE_INFO(TTabChangingEvent)
 
 // ---- TTabSheet
@@ -263,6 +265,68 @@ void TPageControl::InitializePeer(gui::ControlPeer& peer) {
   TabsChanged();
 }
 
+// ---- TStatusPanel, TStatusPanels
+
+const TClass& TStatusPanel::staticClass() {
+  using Self = TStatusPanel;
+  static const TClass info(
+      "TStatusPanel", &TCollectionItem::staticClass(), []() -> TObject* { return new TStatusPanel(); },
+      {publishedProperty<&Self::Alignment, &Self::SetAlignment>("Alignment", 0),
+       publishedProperty<&Self::Bevel, &Self::SetBevel>("Bevel", static_cast<int64_t>(TStatusPanelBevel::pbLowered)),
+       publishedProperty<&Self::Style, &Self::SetStyle>("Style", 0),
+       publishedProperty<&Self::Text, &Self::SetText>("Text"),
+       publishedProperty<&Self::Width, &Self::SetWidth>("Width")});
+  return info;
+}
+
+void TStatusPanel::Assign(TPersistent* Source) {
+  auto* source = dynamic_cast<TStatusPanel*>(Source);
+  if (!source) return TCollectionItem::Assign(Source);
+  FAlignment = source->FAlignment;
+  FBevel = source->FBevel;
+  FStyle = source->FStyle;
+  FText = source->FText;
+  FWidth = source->FWidth;
+  Changed(false);
+}
+
+std::string TStatusPanel::GetDisplayName() const { return FText.empty() ? TCollectionItem::GetDisplayName() : FText; }
+
+void TStatusPanel::SetAlignment(TAlignment Value) {
+  FAlignment = Value;
+  Changed(false);
+}
+
+void TStatusPanel::SetBevel(TStatusPanelBevel Value) {
+  FBevel = Value;
+  Changed(false);
+}
+
+void TStatusPanel::SetStyle(TStatusPanelStyle Value) {
+  FStyle = Value;
+  Changed(false);
+}
+
+void TStatusPanel::SetText(std::string_view Value) {
+  FText = std::string(Value);
+  Changed(false);
+}
+
+void TStatusPanel::SetWidth(int32_t Value) {
+  FWidth = Value;
+  Changed(true);  // the panels after it move
+}
+
+const TClass& TStatusPanels::staticClass() {
+  static const TClass info("TStatusPanels", &TCollection::staticClass(), nullptr);
+  return info;
+}
+
+TStatusPanels::TStatusPanels(TStatusBar* StatusBar)
+    : TCollection(TStatusPanel::staticClass(), StatusBar), FStatusBar(*StatusBar) {}
+
+void TStatusPanels::Update(TCollectionItem*) { FStatusBar.panelsChanged(); }
+
 // ---- TStatusBar
 
 const TClass& TStatusBar::staticClass() {
@@ -271,16 +335,19 @@ const TClass& TStatusBar::staticClass() {
       "TStatusBar", &TWinControl::staticClass(), []() -> TObject* { return new TStatusBar(nullptr); },
       published::join({published::bounds(), published::placement(), published::appearance(), published::hints(),
                        published::mouseEvents(), published::resizeEvent(),
-                       {publishedProperty<&Self::SimplePanel, &Self::SetSimplePanel>("SimplePanel", 0),
+                       {publishedProperty<&Self::Panels, &Self::SetPanels>("Panels"),
+                        publishedProperty<&Self::SimplePanel, &Self::SetSimplePanel>("SimplePanel", 0),
                         publishedProperty<&Self::SimpleText, &Self::SetSimpleText>("SimpleText"),
                         publishedProperty<&Self::SizeGrip, &Self::SizeGrip>("SizeGrip", 1)}}));
   return info;
 }
 
-TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner) {
+TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner), FPanels(std::make_unique<TStatusPanels>(this)) {
   SetBounds(0, 0, 185, 19);
   SetAlign(TAlign::alBottom);
 }
+
+TStatusBar::~TStatusBar() = default;
 
 void TStatusBar::SetSimplePanel(bool Value) {
   FSimplePanel = Value;
@@ -293,7 +360,13 @@ void TStatusBar::SetSimpleText(std::string_view Value) {
 }
 
 void TStatusBar::panelsChanged() {
-  if (FPeer) FPeer->setPanels({}, FSimplePanel, FSimpleText);
+  if (!FPeer) return;
+  std::vector<gui::StatusPanelSpec> panels;
+  for (int32_t i = 0; i < FPanels->Count(); ++i) {
+    const TStatusPanel& panel = *FPanels->Items(i);
+    panels.push_back({panel.Text(), panel.Width(), static_cast<int32_t>(panel.Alignment())});
+  }
+  FPeer->setPanels(panels, FSimplePanel, FSimpleText);
 }
 
 void TStatusBar::InitializePeer(gui::ControlPeer& peer) {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/vcl/collection.h"
 #include "platform/vcl/controls.h"
 
 namespace vcl {
@@ -91,11 +93,65 @@ class TPageControl : public TWinControl {
   TTabSheet* FActivePage = nullptr;
 };
 
-// A status bar's single text (SimplePanel) at the bottom of its form.
+class TStatusBar;
+
+enum class TStatusPanelBevel : uint8_t { pbNone, pbLowered, pbRaised };
+VCL_DECLARE_TYPE_INFO(TStatusPanelBevel);
+enum class TStatusPanelStyle : uint8_t { psText, psOwnerDraw };
+VCL_DECLARE_TYPE_INFO(TStatusPanelStyle);
+
+// One part of a status bar; the last one takes the width that is left.
+class TStatusPanel : public TCollectionItem {
+  VCL_CLASS
+ public:
+  explicit TStatusPanel(TCollection* Collection = nullptr) : TCollectionItem(Collection) {}
+  void Assign(TPersistent* Source) override;
+  // The text, else the class name.
+  std::string GetDisplayName() const override;
+
+  TAlignment Alignment() const noexcept { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  TStatusPanelBevel Bevel() const noexcept { return FBevel; }
+  void SetBevel(TStatusPanelBevel Value);
+  TStatusPanelStyle Style() const noexcept { return FStyle; }
+  void SetStyle(TStatusPanelStyle Value);
+  const std::string& Text() const noexcept { return FText; }
+  void SetText(std::string_view Value);
+  int32_t Width() const noexcept { return FWidth; }
+  void SetWidth(int32_t Value);
+
+ private:
+  TAlignment FAlignment = TAlignment::taLeftJustify;
+  TStatusPanelBevel FBevel = TStatusPanelBevel::pbLowered;
+  TStatusPanelStyle FStyle = TStatusPanelStyle::psText;
+  std::string FText;
+  int32_t FWidth = 50;
+};
+
+class TStatusPanels : public TCollection {
+  VCL_CLASS
+ public:
+  explicit TStatusPanels(TStatusBar* StatusBar);
+  TStatusPanel* Add() { return static_cast<TStatusPanel*>(TCollection::Add()); }
+  TStatusPanel* Insert(int32_t Index) { return static_cast<TStatusPanel*>(TCollection::Insert(Index)); }
+  TStatusPanel* Items(int32_t Index) const { return static_cast<TStatusPanel*>(TCollection::Items(Index)); }
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  TStatusBar& FStatusBar;
+};
+
+// A status bar at the bottom of its form: its panels, or one text (SimplePanel).
 class TStatusBar : public TWinControl {
   VCL_CLASS
  public:
   explicit TStatusBar(TComponent* AOwner);
+  ~TStatusBar() override;
+
+  TStatusPanels* Panels() const noexcept { return FPanels.get(); }
+  void SetPanels(TStatusPanels* Value) { FPanels->Assign(Value); }
 
   bool SimplePanel() const noexcept { return FSimplePanel; }
   void SetSimplePanel(bool Value);
@@ -108,7 +164,9 @@ class TStatusBar : public TWinControl {
   void InitializePeer(gui::ControlPeer& peer) override;
 
  private:
+  friend class TStatusPanels;
   void panelsChanged();
+  std::unique_ptr<TStatusPanels> FPanels;
   bool FSimplePanel = false;
   std::string FSimpleText;
 };

@@ -5,6 +5,7 @@
 #include "platform/gui/gui_loader.h"
 #include "platform/rtl/format.h"
 #include "platform/vcl/classes_errors.h"
+#include "platform/vcl/filer.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
 
@@ -57,6 +58,7 @@ VCL_ENUM_TYPE_INFO(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "
 VCL_ENUM_TYPE_INFO(TAnchorKind, "akLeft", "akTop", "akRight", "akBottom")
 VCL_SET_TYPE_INFO(TAnchors)
 VCL_ENUM_TYPE_INFO(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
+VCL_ENUM_TYPE_INFO(THelpType, "htKeyword", "htContext")
 VCL_ENUM_TYPE_INFO(TMouseButton, "mbLeft", "mbRight", "mbMiddle")
 VCL_ENUM_TYPE_INFO(TShiftStateElement, "ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble")
 VCL_SET_TYPE_INFO(TShiftState)
@@ -152,6 +154,7 @@ void TControl::SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AH
   FTop = ATop;
   FWidth = AWidth;
   FHeight = AHeight;
+  if (!FAnchorMove) FExplicitBounds = {ALeft, ATop, AWidth, AHeight};
   if (FPeer) UpdatePeerBounds();
   UpdateAnchorRules();
   RequestAlign();
@@ -210,10 +213,15 @@ void TControl::UpdateAnchorRules() {
   else FAnchorRules.x = FLeft + FWidth / 2;
   if (FAnchors.contains(akBottom)) FAnchorRules.y = FAnchors.contains(akTop) ? FHeight : FTop;
   else FAnchorRules.y = FTop + FHeight / 2;
-  if (FParent) {
-    const TRect client = FParent->ClientRect();
-    FOriginalParentSize = {client.Right, client.Bottom};
+  if (!FParent) return;
+  // While a form file is read the parent may not have its final size yet: the rules are
+  // taken against the size they were designed at, and hold once the parent has its own.
+  if ((ComponentState() & csLoading) && FParent->FDesignSize.x > 0 && FParent->FDesignSize.y > 0) {
+    FOriginalParentSize = FParent->FDesignSize;
+    return;
   }
+  const TRect client = FParent->ClientRect();
+  FOriginalParentSize = {client.Right, client.Bottom};
 }
 
 // Keeps the distances the anchors hold as the parent's client area changes.
@@ -237,6 +245,28 @@ void TControl::AnchorToParent(const TRect& parentClient) {
   FAnchorMove = true;
   SetBounds(left, top, width, height);
   FAnchorMove = false;
+}
+
+TComponent* TControl::GetParentComponent() const { return FParent; }
+
+void TControl::SetParentComponent(TComponent* Value) {
+  if (auto* parent = dynamic_cast<TWinControl*>(Value)) SetParent(parent);
+}
+
+void TControl::DefineProperties(TFiler& Filer) {
+  TComponent::DefineProperties(Filer);
+  const auto explicitEdge = [&](const char* name, int32_t ExplicitBounds::*field, int32_t actual) {
+    Filer.DefineProperty(
+        name, [this, field](TReader& r) { FExplicitBounds.*field = r.ReadInteger(); },
+        [this, field](TWriter& w) { w.WriteInteger(FExplicitBounds.*field); }, FExplicitBounds.*field != actual);
+  };
+  explicitEdge("ExplicitLeft", &ExplicitBounds::Left, FLeft);
+  explicitEdge("ExplicitTop", &ExplicitBounds::Top, FTop);
+  explicitEdge("ExplicitWidth", &ExplicitBounds::Width, FWidth);
+  explicitEdge("ExplicitHeight", &ExplicitBounds::Height, FHeight);
+  Filer.DefineProperty(
+      "IsControl", [this](TReader& r) { IsControl = r.ReadBoolean(); },
+      [this](TWriter& w) { w.WriteBoolean(IsControl); }, IsControl);
 }
 
 void TControl::RequestAlign() {
@@ -550,6 +580,42 @@ TControl* TWinControl::FindChildControl(std::string_view ControlName) const noex
 
 void TWinControl::Realign() { alignControl(nullptr); }
 
+void TWinControl::GetChildren(const TChildProc& Proc, TComponent* Root) {
+  for (TControl* control : FControls)
+    if (control->Owner() == Root) Proc(control);
+}
+
+bool TWinControl::HasDesignedAnchors() const noexcept {
+  using enum TAnchorKind;
+  return std::any_of(FControls.begin(), FControls.end(), [](const TControl* c) {
+    return c->Align() == TAlign::alNone && c->Anchors() != TAnchors{akLeft, akTop};
+  });
+}
+
+void TWinControl::DefineProperties(TFiler& Filer) {
+  TControl::DefineProperties(Filer);
+  Filer.DefineProperty(
+      "DesignSize",
+      [this](TReader& r) {
+        r.ReadListBegin();
+        FDesignSize.x = r.ReadInteger();
+        FDesignSize.y = r.ReadInteger();
+        r.ReadListEnd();
+      },
+      [this](TWriter& w) {
+        w.WriteListBegin();
+        w.WriteInteger(ClientWidth());
+        w.WriteInteger(ClientHeight());
+        w.WriteListEnd();
+      },
+      HasDesignedAnchors());
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  Realign();
+}
+
 void TWinControl::ShowControl(TControl*) {
   if (Parent()) Parent()->ShowControl(this);
 }
@@ -817,7 +883,10 @@ std::vector<TPropInfo> appearance() {
 
 std::vector<TPropInfo> hints() {
   using C = TControl;
-  return {publishedProperty<&C::Hint, &C::SetHint>("Hint"),
+  return {publishedProperty<&C::HelpContext, &C::HelpContext>("HelpContext", 0),
+          publishedProperty<&C::HelpKeyword, &C::HelpKeyword>("HelpKeyword"),
+          publishedProperty<&C::HelpType, &C::HelpType>("HelpType", static_cast<int64_t>(THelpType::htContext)),
+          publishedProperty<&C::Hint, &C::SetHint>("Hint"),
           publishedProperty<&C::ParentShowHint, &C::SetParentShowHint>("ParentShowHint", 1),
           publishedProperty<&C::PopupMenu, &C::SetPopupMenu>("PopupMenu"),
           publishedProperty<&C::ShowHint, &C::SetShowHint>("ShowHint")};

@@ -41,6 +41,9 @@ using TAnchors = TSet<TAnchorKind>;
 VCL_DECLARE_TYPE_INFO(TAnchorKind);
 VCL_DECLARE_TYPE_INFO(TAnchors);
 enum class TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+// Whether F1 on a control looks its help up by keyword or by context number.
+enum class THelpType : uint8_t { htKeyword, htContext };
+VCL_DECLARE_TYPE_INFO(THelpType);
 VCL_DECLARE_TYPE_INFO(TAlignment);
 enum class TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 VCL_DECLARE_TYPE_INFO(TMouseButton);
@@ -126,6 +129,10 @@ class TControl : public TComponent, protected gui::ControlEvents {
 
   TWinControl* Parent() const noexcept { return FParent; }
   virtual void SetParent(TWinControl* AParent);
+  // The streaming system's parent is the control's Parent.
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
   // The form the control sits on, through its parents, or nil.
   TCustomForm* ParentForm() const noexcept;
 
@@ -166,6 +173,12 @@ class TControl : public TComponent, protected gui::ControlEvents {
   void SetPopupMenu(TPopupMenu* Value);
   bool Ctl3D() const noexcept { return FCtl3D; }
   void SetCtl3D(bool Value) { FCtl3D = Value; }
+  // Where its help is; nothing here shows help, the values are kept for the scripts.
+  THelpType HelpType = THelpType::htContext;
+  std::string HelpKeyword;
+  int32_t HelpContext = 0;
+  // Designed to be placed on forms as a part (streamed, not published).
+  bool IsControl = false;
   bool ParentCtl3D() const noexcept { return FParentCtl3D; }
   void SetParentCtl3D(bool Value) { FParentCtl3D = Value; }
 
@@ -237,6 +250,9 @@ class TControl : public TComponent, protected gui::ControlEvents {
   bool FAnchorMove = false;
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The bounds the program or the form file gave (ExplicitLeft...), kept while alignment
+  // and anchors move the control.
+  void DefineProperties(TFiler& Filer) override;
 
   // gui::ControlEvents: what the user did to the widget.
   void clicked() override { Click(); }
@@ -272,6 +288,10 @@ class TControl : public TComponent, protected gui::ControlEvents {
   TAnchors FAnchors{TAnchorKind::akLeft, TAnchorKind::akTop};
   TPoint FAnchorRules;          // per axis: left, width or middle, as the anchors need
   TPoint FOriginalParentSize;   // the parent's client size the rules were taken at
+  struct ExplicitBounds {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+  };
+  ExplicitBounds FExplicitBounds;  // as last set other than by layout
   std::unique_ptr<TSizeConstraints> FConstraints;
   bool FVisible = true;
   bool FEnabled = true;
@@ -360,8 +380,19 @@ class TWinControl : public TControl {
   void keyPress(char& key) override;
   void focusChanged(bool focused) override;
 
+  // The child controls Root owns, in z-order: written inside this control's block.
+  void GetChildren(const TChildProc& Proc, TComponent* Root) override;
+  // DesignSize: the client size the children's anchors were designed against.
+  void DefineProperties(TFiler& Filer) override;
+  // Places the children by the anchors read against the designed size.
+  void Loaded() override;
+
  private:
+  friend class TControl;
   void alignControl(TControl* AControl);
+  bool HasDesignedAnchors() const noexcept;
+
+  TPoint FDesignSize;  // as read from a form file; none when 0, 0
 
   std::vector<TControl*> FControls;  // in z-order, the last on top
   std::vector<TWinControl*> FTabList;  // in tab order

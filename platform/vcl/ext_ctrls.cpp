@@ -4,6 +4,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/classes_errors.h"
 #include "platform/vcl/file_stream.h"
+#include "platform/vcl/filer.h"
 
 namespace vcl {
 
@@ -14,9 +15,81 @@ VCL_ENUM_TYPE_INFO(TBevelStyle, "bsLowered", "bsRaised")
 
 // ---- TPicture
 
+namespace {
+
+// The graphics whose streamed data is the file's size, then the file; the others' (PNG
+// images, and classes the library does not know) is kept as it is.
+bool sizePrefixed(std::string_view graphicClass) {
+  for (std::string_view name : {"TBitmap", "TIcon", "TJPEGImage", "TMetafile"})
+    if (rtl::sameName(graphicClass, name)) return true;
+  return false;
+}
+
+// A graphic's own data: EReadError when its size says more than there is.
+std::string readGraphic(std::string_view graphicClass, std::string_view data) {
+  if (!sizePrefixed(graphicClass)) return std::string(data);
+  if (data.size() < 4) raiseReadError();
+  const auto* b = reinterpret_cast<const unsigned char*>(data.data());
+  const uint32_t size = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
+  if (size > data.size() - 4) raiseReadError();
+  return std::string(data.substr(4, size));
+}
+
+void writeGraphic(TStream& stream, std::string_view graphicClass, const std::string& data) {
+  if (sizePrefixed(graphicClass)) {
+    const auto size = static_cast<uint32_t>(data.size());
+    const unsigned char b[4] = {static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+                                static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
+    stream.WriteBuffer(std::string_view(reinterpret_cast<const char*>(b), 4));
+  }
+  stream.WriteBuffer(data);
+}
+
+// The class a graphic file's first bytes show.
+std::string_view graphicClassOf(std::string_view data) {
+  if (data.starts_with("BM")) return "TBitmap";
+  if (data.starts_with("\x89PNG")) return "TPngImage";
+  if (data.starts_with(std::string_view("\0\0\1\0", 4))) return "TIcon";
+  if (data.starts_with("\xFF\xD8")) return "TJPEGImage";
+  return "TGraphic";
+}
+
+}  // namespace
+
 const TClass& TPicture::staticClass() {
   static const TClass info("TPicture", &TPersistent::staticClass(), []() -> TObject* { return new TPicture(); });
   return info;
+}
+
+void TPicture::DefineProperties(TFiler& Filer) {
+  Filer.DefineBinaryProperty(
+      "Data",
+      [this](TStream& stream) {
+        std::string all = readRemaining(stream);
+        const size_t nameLength = all.empty() ? 0 : static_cast<unsigned char>(all[0]);
+        if (all.empty() || all.size() < 1 + nameLength) raiseReadError();
+        std::string graphicClass = all.substr(1, nameLength);
+        std::string data = readGraphic(graphicClass, std::string_view(all).substr(1 + nameLength));
+        SetData(graphicClass, std::move(data));
+      },
+      [this](TStream& stream) {
+        // A class name is a short string.
+        const std::string name = FGraphicClass.substr(0, 255);
+        stream.WriteBuffer(std::string(1, static_cast<char>(name.size())) + name);
+        writeGraphic(stream, name, FData);
+      },
+      !Empty());
+}
+
+const TClass& TBitmap::staticClass() {
+  static const TClass info("TBitmap", &TPicture::staticClass(), []() -> TObject* { return new TBitmap(); });
+  return info;
+}
+
+void TBitmap::DefineProperties(TFiler& Filer) {
+  Filer.DefineBinaryProperty(
+      "Data", [this](TStream& stream) { SetData("TBitmap", readGraphic("TBitmap", readRemaining(stream))); },
+      [this](TStream& stream) { writeGraphic(stream, "TBitmap", Data()); }, !Empty());
 }
 
 void TPicture::Assign(TPersistent* Source) {
@@ -41,8 +114,8 @@ void TPicture::SetData(std::string_view GraphicClass, std::string Data) {
 void TPicture::LoadFromFile(const std::string& FileName) {
   TFileStream file(FileName, win32::fmOpenRead | win32::fmShareDenyWrite);
   std::string data = readRemaining(file);
-  const bool bitmap = data.size() >= 2 && data[0] == 'B' && data[1] == 'M';
-  SetData(bitmap ? "TBitmap" : "TGraphic", std::move(data));
+  const std::string_view graphicClass = graphicClassOf(data);
+  SetData(graphicClass, std::move(data));
 }
 
 void TPicture::SaveToFile(const std::string& FileName) const {

@@ -34,9 +34,21 @@ class TPicture : public TPersistent {
 
   TNotifyEvent OnChange;
 
+ protected:
+  // "Data" in a form file: the graphic's class name, then the graphic's own data.
+  void DefineProperties(TFiler& Filer) override;
+
  private:
   std::string FGraphicClass;
   std::string FData;
+};
+
+// A bitmap, as a button's glyph: its "Data" is the bitmap's own data, without a class name.
+class TBitmap : public TPicture {
+  VCL_CLASS
+
+ protected:
+  void DefineProperties(TFiler& Filer) override;
 };
 
 class TCustomPanel : public TCustomControl {

@@ -6,6 +6,7 @@
 #include "platform/rtl/format.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/classes_errors.h"
+#include "platform/vcl/filer.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
 
@@ -209,6 +210,18 @@ TCustomForm::~TCustomForm() {
   if (TScreen* screen = ScreenIfAny()) screen->RemoveForm(this);
   SetMenu(nullptr);
   DestroyHandle();
+}
+
+namespace {
+void ownedWithoutParent(TComponent& owner, const TChildProc& Proc) {
+  for (int32_t i = 0; i < owner.ComponentCount(); ++i)
+    if (TComponent* c = owner.Components(i); !c->HasParent()) Proc(c);
+}
+}  // namespace
+
+void TCustomForm::GetChildren(const TChildProc& Proc, TComponent* Root) {
+  TScrollingWinControl::GetChildren(Proc, Root);
+  if (Root == this) ownedWithoutParent(*this, Proc);
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
@@ -690,6 +703,24 @@ TDataModule::~TDataModule() {
     if (TApplication* app = ApplicationIfAny()) app->HandleException(this);
   }
   if (TScreen* screen = ScreenIfAny()) screen->RemoveDataModule(this);
+}
+
+void TDataModule::GetChildren(const TChildProc& Proc, TComponent*) { ownedWithoutParent(*this, Proc); }
+
+void TDataModule::DefineProperties(TFiler& Filer) {
+  TComponent::DefineProperties(Filer);
+  const auto* ancestor = dynamic_cast<const TDataModule*>(Filer.Ancestor);
+  const auto coordinate = [&](const char* name, int32_t TPoint::*axis, TPoint TDataModule::*point) {
+    const int32_t ancestorValue = ancestor ? (ancestor->*point).*axis : 0;
+    Filer.DefineProperty(
+        name, [this, axis, point](TReader& r) { (this->*point).*axis = r.ReadInteger(); },
+        [this, axis, point](TWriter& w) { w.WriteInteger((this->*point).*axis); },
+        (this->*point).*axis != ancestorValue);
+  };
+  coordinate("Height", &TPoint::y, &TDataModule::DesignSize);
+  coordinate("HorizontalOffset", &TPoint::x, &TDataModule::DesignOffset);
+  coordinate("VerticalOffset", &TPoint::y, &TDataModule::DesignOffset);
+  coordinate("Width", &TPoint::x, &TDataModule::DesignSize);
 }
 
 void TDataModule::DoCreate() {

@@ -222,6 +222,8 @@ class TCustomForm : public TScrollingWinControl {
   void UpdatePeerBounds() override;
   void UpdatePeerVisible() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The controls, then (for the root) the components it owns that have no parent.
+  void GetChildren(const TChildProc& Proc, TComponent* Root) override;
   gui::FormPeer* FormPeer() const noexcept;
   virtual void DoClose(TCloseAction& Action) { OnClose(this, Action); }
 
@@ -277,12 +279,20 @@ class TDataModule : public TComponent {
   ~TDataModule() override;
 
   void DoCreate();
+  // Where and how large the module's window was at design time (HorizontalOffset,
+  // VerticalOffset, Width, Height in its form file).
   TPoint DesignOffset;
   TPoint DesignSize;
   bool OldCreateOrder = false;
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
+
+  // The components it owns that have no parent: written inside its block.
+  void GetChildren(const TChildProc& Proc, TComponent* Root) override;
+
+ protected:
+  void DefineProperties(TFiler& Filer) override;
 };
 
 // The designer of a form being designed; nothing is designed here, so it takes no message

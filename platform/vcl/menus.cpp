@@ -116,7 +116,7 @@ TMenu* TMenuItem::GetParentMenu() const noexcept {
   return item->FMenu;
 }
 
-TComponent* TMenuItem::GetParentComponent() const noexcept {
+TComponent* TMenuItem::GetParentComponent() const {
   if (FParent && FParent->FMenu) return FParent->FMenu;
   return FParent;
 }
@@ -125,6 +125,11 @@ void TMenuItem::SetParentComponent(TComponent* Value) {
   if (FParent) removeFromParent();
   if (auto* menu = dynamic_cast<TMenu*>(Value)) menu->Items()->Add(this);
   else if (auto* item = dynamic_cast<TMenuItem*>(Value)) item->Add(this);
+}
+
+void TMenuItem::GetChildren(const TChildProc& Proc, TComponent* Root) {
+  for (TMenuItem* item : FItems)
+    if (item->Owner() == Root) Proc(item);
 }
 
 void TMenuItem::SetCaption(std::string_view Value) {

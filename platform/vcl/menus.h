@@ -75,9 +75,11 @@ class TMenuItem : public TComponent, protected gui::MenuItemEvents {
   virtual void Click();
 
   // The streaming system's parent: the item or menu that holds this one.
-  bool HasParent() const noexcept { return true; }
-  TComponent* GetParentComponent() const noexcept;
-  void SetParentComponent(TComponent* Value);
+  bool HasParent() const override { return true; }
+  TComponent* GetParentComponent() const override;
+  void SetParentComponent(TComponent* Value) override;
+  // The items of this one that Root owns: written inside this one's block.
+  void GetChildren(const TChildProc& Proc, TComponent* Root) override;
 
   TNotifyEvent OnClick;
 
@@ -123,6 +125,8 @@ class TMenu : public TComponent {
   gui::MenuPeer* Peer() const noexcept { return FPeer.get(); }
   // An item was added, changed or removed: its widget follows.
   void ItemChanged(TMenuItem* Item);
+  // The top-level items Root owns: written inside the menu's block.
+  void GetChildren(const TChildProc& Proc, TComponent* Root) override { FItems->GetChildren(Proc, Root); }
 
  protected:
   virtual bool IsBar() const { return false; }

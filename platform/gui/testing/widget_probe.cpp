@@ -1,5 +1,7 @@
 #include "platform/gui/testing/widget_probe.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -20,6 +22,13 @@ namespace gui::testing {
 namespace {
 
 QWidget* widgetOf(void* handle) { return static_cast<QWidget*>(handle); }
+
+// A status bar's panels: its labels, left to right.
+QList<QLabel*> panelsOf(QWidget* w) {
+  QList<QLabel*> labels = w->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  std::sort(labels.begin(), labels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+  return labels;
+}
 
 }  // namespace
 
@@ -147,14 +156,15 @@ int itemCount(void* handle) {
   QWidget* w = widgetOf(handle);
   if (auto* l = qobject_cast<QListWidget*>(w)) return l->count();
   if (auto* c = qobject_cast<QComboBox*>(w)) return c->count();
-  return 0;
+  return static_cast<int>(panelsOf(w).size());
 }
 
 std::string itemText(void* handle, int row) {
   QWidget* w = widgetOf(handle);
   if (auto* l = qobject_cast<QListWidget*>(w)) return l->item(row) ? l->item(row)->text().toStdString() : "";
   if (auto* c = qobject_cast<QComboBox*>(w)) return c->itemText(row).toStdString();
-  return "";
+  const QList<QLabel*> panels = panelsOf(w);
+  return row >= 0 && row < panels.size() ? panels[row]->text().toStdString() : "";
 }
 
 int currentRow(void* handle) {

@@ -37,6 +37,7 @@ void resizeWindow(void* window, int width, int height);
 // released, with the character it types (0 for none).
 void pressKey(void* widget, uint16_t virtualKey, char character);
 
+// A list's or combo box's rows; a status bar's panels.
 int itemCount(void* list);
 std::string itemText(void* list, int row);
 int currentRow(void* list);

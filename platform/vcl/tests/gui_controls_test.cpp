@@ -287,6 +287,27 @@ TEST_F(ControlsTest, PageControlsShowTheActiveSheetOnly) {
   EXPECT_EQ(pages->PageCount(), 1);
 }
 
+TEST_F(ControlsTest, AStatusBarShowsItsPanelsOrItsSimpleText) {
+  auto* bar = add<TStatusBar>("StatusBar1");
+  bar->Panels()->Add()->SetText("Ready.");
+  bar->Panels()->Add()->SetText("Line 1");
+  form->Show();
+  void* widget = widgetOf(*bar);
+  ASSERT_EQ(probe::itemCount(widget), 2);
+  EXPECT_EQ(probe::itemText(widget, 0), "Ready.");
+  bar->Panels()->Items(1)->SetText("Line 2");
+  bar->Panels()->Add()->SetText("INS");
+  ASSERT_EQ(probe::itemCount(widget), 3);
+  EXPECT_EQ(probe::itemText(widget, 1), "Line 2");
+  EXPECT_EQ(probe::itemText(widget, 2), "INS");
+  bar->Panels()->Delete(0);
+  EXPECT_EQ(probe::itemText(widget, 0), "Line 2");
+  bar->SetSimpleText("Saving...");
+  bar->SetSimplePanel(true);
+  ASSERT_EQ(probe::itemCount(widget), 1);
+  EXPECT_EQ(probe::itemText(widget, 0), "Saving...");
+}
+
 TEST_F(ControlsTest, SpeedButtonsOfAGroupStayDownOneAtATime) {
   auto* bold = new TSpeedButton(form.get());
   bold->SetParent(form.get());
