@@ -184,11 +184,18 @@ class TextToBinary {
       writer_.WriteString(automation::utf16ToUtf8(units));
   }
 
+  // A number too large for the kind its suffix names is invalid, as one too large for any is.
+  template <typename T>
+  T narrowed(long double value) {
+    if (!(std::fabs(value) <= std::numeric_limits<T>::max())) parser_.Error(rtl::Msg::SInvalidNumber);
+    return static_cast<T>(value);
+  }
+
   void writeReal() {
     long double value = parser_.TokenFloat();
     switch (parser_.FloatType()) {
-      case 's': writer_.WriteSingle(static_cast<float>(value)); break;
-      case 'd': writer_.WriteDate(static_cast<double>(value)); break;
+      case 's': writer_.WriteSingle(narrowed<float>(value)); break;
+      case 'd': writer_.WriteDate(narrowed<double>(value)); break;
       case 'c':
         // The text holds a currency scaled by 10000, as the binary form does.
         if (!(std::fabs(value) < 9.2233720368547758e18L)) parser_.Error(rtl::Msg::SInvalidNumber);

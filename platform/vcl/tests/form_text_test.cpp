@@ -177,6 +177,9 @@ TEST(ObjectTextToBinary, BadTextGivesTheParserErrorWithItsLine) {
       {"object A: T\n  P = {0F\n", "Invalid binary value on line 3"},
       {"object A: T\n  P = 1.2.3\nend", "Invalid numeric value on line 2"},
       {"object A: T\n  P = 99999999999999999999\nend", "Invalid numeric value on line 2"},
+      // Too large for the kind its suffix names: the text of the infinity would not read back.
+      {"object A: T\n  P = 3e39s\nend", "Invalid numeric value on line 2"},
+      {"object A: T\n  P = -1e309d\nend", "Invalid numeric value on line 2"},
       {"object A: T\n  P = [a b]\nend", "',' expected on line 2"},
       {"object A: T\n  P = <\n  itme\n  end>\nend", "item expected on line 3"},
       {"object A: T\n  P = 'a' + 1\nend", "String expected on line 2"},
