@@ -202,7 +202,7 @@ void TDelphiRunner::AttachDebugger(script_vm::IDebuggerHooks* hooks) {
   FDebugHooks = hooks;
   if (!FProg) return;
   FProg->FDebugHooks = hooks;
-  FProg->FDebugging = hooks != nullptr;
+  FProg->FDebugging = hooks != nullptr || FProg->FStepsLeft > 0;
 }
 
 void TDelphiRunner::DetachDebugger() { AttachDebugger(nullptr); }

@@ -178,6 +178,8 @@ std::unique_ptr<TBinProgState> TBinProg::SaveState() {
   state->Raising = std::move(tv.FRaising);
   state->Activations = tv.FActivations.TakeAll();
   state->Handled = std::exchange(tv.FHandled, {});
+  state->StopPending = std::exchange(tv.FStopPending, false);
+  FStopUnwinding = false;
   tv.FPendingMode = kPendingNone;
   return state;
 }
@@ -188,6 +190,8 @@ void TBinProg::RestoreState(std::unique_ptr<TBinProgState> state) {
   tv.FPC = state->PC;
   tv.FPendingTarget = state->PendingTarget;
   tv.FPendingMode = state->PendingMode;
+  tv.FStopPending = state->StopPending;
+  FStopUnwinding = tv.FStopPending;
   tv.FFinals.Restore(std::move(state->Finals));
   tv.FTrys.Restore(std::move(state->Trys));
   tv.FReturns.Restore(std::move(state->Returns));

@@ -118,6 +118,9 @@ class TBinProgThreadVars {
   int32_t FBase = 0;
   std::vector<std::string> FCallNames;
   uint8_t FPendingMode = 0;
+  // A stop is being carried out through the finally parts of the run (FFinallyOnStop):
+  // leaving the finally part now running resumes the stop.
+  bool FStopPending = false;
   // Runs of this state in progress on its thread; a secondary thread's state lives
   // until its outermost run ends.
   int32_t FRunDepth = 0;
@@ -140,6 +143,7 @@ struct TBinProgState {
   TRaisedRef Raising;
   std::vector<TFinallyActivation> Activations;
   std::vector<THandledException> Handled;
+  bool StopPending = false;
 };
 
 // States of threads other than the main one, sorted by thread id; owns them.
@@ -190,6 +194,8 @@ class TBinProg {
   void Run(int32_t entry, Variant* args, int32_t argCount, const TIdentListItem* routine,
            Variant* result);
   void RunLoop();
+  // Stops the program after `steps` more instructions on any thread (0: no limit).
+  void SetStepLimit(int64_t steps);
   // Executes one instruction whose record has already been fetched; false ends the loop.
   bool Step(int32_t op, int32_t a, int32_t b);
 
@@ -244,6 +250,16 @@ class TBinProg {
   // Set while a stop is requested or a debugger is attached (FStopRequested, FDebugging).
   std::atomic<uint32_t> FAttention{0};
   AttentionFlag FStopRequested{FAttention, 1};
+  // Set by a host before running: a stop request runs the open finally parts of the run
+  // (innermost first, except parts skipped) before the run ends.
+  bool FFinallyOnStop = false;
+  // Instructions left before the program stops itself as a stop request does; 0: no limit.
+  // Counted only while FDebugging is set (SetStepLimit sets it).
+  std::atomic<int64_t> FStepsLeft{0};
+  std::atomic<bool> FStepLimitReached{false};
+  // While a stop runs finally parts, every record takes the loop's general path, where
+  // leaving such a part by a jump or a return resumes the stop.
+  AttentionFlag FStopUnwinding{FAttention, 4};
   bool FLoaded = false;
   bool FDestroying = false;
   AttentionFlag FDebugging{FAttention, 2};

@@ -53,6 +53,11 @@ void Interpreter::leaveFrame(TBinProg& prog, TBinProgThreadVars& tv) {
 }
 
 namespace {
+// Leaving a finally part that a stop entered resumes the stop.
+void resumeStop(TBinProg& prog, TBinProgThreadVars& tv) {
+  if (tv.FStopPending) [[unlikely]] prog.FStopRequested = true;
+}
+
 // Whether going to target leaves the innermost open region.
 bool leaving(TBinProgThreadVars& tv, int32_t target) {
   if (tv.FFinals.IsEmpty()) return false;
@@ -130,6 +135,7 @@ TRaisedException::~TRaisedException() {
 }
 
 bool Interpreter::doReturn(TBinProg& prog, TBinProgThreadVars& tv) {
+  resumeStop(prog, tv);
   for (;;) {
     const int32_t target = tv.FReturns.IsEmpty() ? prog.FCodeCount + 1 : tv.FReturns.Peek();
     if (!leaving(tv, target)) break;
@@ -149,7 +155,8 @@ bool Interpreter::doReturn(TBinProg& prog, TBinProgThreadVars& tv) {
 }
 
 // A jump out of a try..except body leaves its region without running the except part.
-void Interpreter::jumpOut(TBinProgThreadVars& tv, int32_t target) {
+void Interpreter::jumpOut(TBinProg& prog, TBinProgThreadVars& tv, int32_t target) {
+  resumeStop(prog, tv);
   while (leaving(tv, target)) {
     if (tv.FFinals.Peek().IsFinally) {
       setPending(tv, {kPendingJump, target, nullptr});
@@ -197,6 +204,7 @@ void Interpreter::endTry(TBinProgThreadVars& tv) {
 }
 
 bool Interpreter::endFinally(TBinProg& prog, TBinProgThreadVars& tv) {
+  resumeStop(prog, tv);
   dropActivationsAbove(tv, tv.FFinals.Count());
   TPendingState saved;
   if (!tv.FActivations.IsEmpty() && tv.FActivations.Peek().Depth == tv.FFinals.Count())
@@ -205,7 +213,7 @@ bool Interpreter::endFinally(TBinProg& prog, TBinProgThreadVars& tv) {
   switch (tv.FPendingMode) {
     case kPendingJump:
       tv.FPendingMode = kPendingNone;
-      jumpOut(tv, tv.FPendingTarget);
+      jumpOut(prog, tv, tv.FPendingTarget);
       break;
     case kPendingReturn:
       tv.FPendingMode = kPendingNone;
@@ -228,11 +236,12 @@ bool Interpreter::endFinally(TBinProg& prog, TBinProgThreadVars& tv) {
   return goOn;
 }
 
-bool Interpreter::dispatchException(TBinProg& prog, TBinProgThreadVars& tv) {
-  if (tv.FTrys.IsEmpty() || tv.FFinals.IsEmpty()) return false;
+namespace {
+// Pops the innermost region and drops back to the depths it was opened at (entries are only
+// ever dropped back to them, never invented); its handler.
+int32_t leaveRegion(TBinProg& prog, TBinProgThreadVars& tv, TFinalInfo& region) {
   const int32_t handler = tv.FTrys.Pop();
-  TFinalInfo region = tv.FFinals.Pop();
-  // Entries are only ever dropped back to the region's depths, never invented.
+  region = tv.FFinals.Pop();
   tv.FReturns.SetCount(std::min(region.ReturnDepth, tv.FReturns.Count()));
   if (tv.FStack.Size() > region.StackSize) tv.FStack.Drop(tv.FStack.Size() - region.StackSize);
   tv.FBase = region.Base;
@@ -241,6 +250,33 @@ bool Interpreter::dispatchException(TBinProg& prog, TBinProgThreadVars& tv) {
   const int32_t depth = tv.FFinals.Count();
   dropActivationsAbove(tv, depth);
   if (region.GuardsHandler) releaseHandled(tv, depth);
+  return handler;
+}
+}  // namespace
+
+bool Interpreter::enterFinallyOnStop(TBinProg& prog, TBinProgThreadVars& tv) {
+  while (!tv.FTrys.IsEmpty() && !tv.FFinals.IsEmpty()) {
+    TFinalInfo region;
+    const int32_t handler = leaveRegion(prog, tv, region);
+    if (!region.IsFinally) continue;
+    tv.FPC = handler + 1;
+    tv.FPendingMode = kPendingNone;
+    tv.FRaising.reset();
+    activate(tv, std::move(region.Saved));
+    tv.FStopPending = true;
+    prog.FStopUnwinding = true;
+    prog.FStopRequested = false;
+    return true;
+  }
+  prog.FStopUnwinding = false;
+  return false;
+}
+
+bool Interpreter::dispatchException(TBinProg& prog, TBinProgThreadVars& tv) {
+  if (tv.FTrys.IsEmpty() || tv.FFinals.IsEmpty()) return false;
+  TFinalInfo region;
+  const int32_t handler = leaveRegion(prog, tv, region);
+  const int32_t depth = tv.FFinals.Count();
   if (region.IsFinally) {
     tv.FPC = handler + 1;
     tv.FPendingMode = kPendingRaise;
@@ -258,6 +294,8 @@ bool Interpreter::dispatchException(TBinProg& prog, TBinProgThreadVars& tv) {
     });
     tv.FHandled.push_back(THandledException{std::move(tv.FRaising), handler, depth, -1});
     setPending(tv, std::move(region.Saved));
+    // A stop going through finally parts skips except parts, also for errors on the way.
+    resumeStop(prog, tv);
   }
   return true;
 }
@@ -290,6 +328,11 @@ void Interpreter::raise(TBinProg& prog, TBinProgThreadVars& tv, int32_t a, Varia
 }
 
 void Interpreter::statementHook(TBinProg& prog, TBinProgThreadVars& tv) {
+  if (prog.FStepsLeft.load(std::memory_order_relaxed) > 0 &&
+      prog.FStepsLeft.fetch_sub(1, std::memory_order_relaxed) == 1) {
+    prog.FStepLimitReached = true;
+    prog.FStopRequested = true;
+  }
   if (!prog.FDebugHooks || tv.FPC < 0 || tv.FPC >= prog.FCodeCount) return;
   const Instruction& ins = prog.FCode[tv.FPC];
   prog.FCurLine = ins.Line;

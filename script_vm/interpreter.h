@@ -23,11 +23,14 @@ class Interpreter {
   static void enterFrame(TBinProg& prog, TBinProgThreadVars& tv, int32_t locals, int32_t routine);
   static void leaveFrame(TBinProg& prog, TBinProgThreadVars& tv);
   static bool doReturn(TBinProg& prog, TBinProgThreadVars& tv);  // false: the run ends
-  static void jumpOut(TBinProgThreadVars& tv, int32_t target);
+  static void jumpOut(TBinProg& prog, TBinProgThreadVars& tv, int32_t target);
   static void openRegion(TBinProg& prog, TBinProgThreadVars& tv, int32_t handler, int32_t kind);
   static void endTry(TBinProgThreadVars& tv);
   static bool endFinally(TBinProg& prog, TBinProgThreadVars& tv);  // false: the run ends
   static bool dispatchException(TBinProg& prog, TBinProgThreadVars& tv);
+  // A stop under FFinallyOnStop: enters the finally part of the innermost open region,
+  // skipping except parts; false when the run has none left.
+  static bool enterFinallyOnStop(TBinProg& prog, TBinProgThreadVars& tv);
   static void raise(TBinProg& prog, TBinProgThreadVars& tv, int32_t a, Variant* x);
   static void statementHook(TBinProg& prog, TBinProgThreadVars& tv);
   [[noreturn]] static void badTarget();

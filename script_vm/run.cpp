@@ -131,6 +131,13 @@ void TBinProg::Run(int32_t entry, Variant* args, int32_t argCount,
 
 void TBinProg::RunLoop() { runLoop(ThreadVars()); }
 
+void TBinProg::SetStepLimit(int64_t steps) {
+  FStepsLeft = steps > 0 ? steps : 0;
+  FStepLimitReached = false;
+  // The count is kept by the statement hook, which runs before every instruction.
+  if (steps > 0) FDebugging = true;
+}
+
 void TBinProg::runLoop(TBinProgThreadVars& tv) {
   if (FDebugging) {
     FLastLine = 0;
@@ -140,11 +147,11 @@ void TBinProg::runLoop(TBinProgThreadVars& tv) {
     try {
       if (static_cast<uint32_t>(tv.FPC) >= FPrepared.size()) Interpreter::badTarget();
       Interpreter::loop(this, &tv);
-      return;
     } catch (...) {
       if (!handleLoopException(tv)) throw;
-      if (FStopRequested) return;
+      if (!FStopRequested) continue;
     }
+    if (!FStopRequested || !FFinallyOnStop || !Interpreter::enterFinallyOnStop(*this, tv)) return;
   }
 }
 

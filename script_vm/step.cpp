@@ -188,7 +188,7 @@ bool Interpreter::step(TBinProg& prog, TBinProgThreadVars& tv, const Instruction
       return true;
     case opJumpOut:
       if (static_cast<uint32_t>(ins.A) >= static_cast<uint32_t>(codeCount)) badTarget();
-      jumpOut(tv, ins.A);
+      jumpOut(prog, tv, ins.A);
       return true;
     case opJump: jumpTo(ins.A); return true;
     case opLoadInt: storeInt(needX(x), ins.B); return true;

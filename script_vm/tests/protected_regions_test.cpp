@@ -1,6 +1,8 @@
 // try..finally and try..except: JumpOut, Return, nested finally blocks and re-dispatch.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "script_vm/tests/fakes.h"
 
 namespace script_vm::testing {
@@ -152,6 +154,84 @@ TEST(ProtectedRegions, ErrorLeavingARoutineUnwindsToTheHandlersFrame) {
   EXPECT_EQ(m.intGlobal(0), 5);  // Base is the main block's again
   EXPECT_EQ(m.prog.ThreadVars().FStack.Size(), 0);
   EXPECT_TRUE(m.prog.ThreadVars().FReturns.IsEmpty());
+}
+
+// A routine stuck in an endless loop inside a finally region, called inside an except
+// region inside an outer finally region; the step limit stops it. The inner finally
+// appends 1, the outer 2; the except part would append 9, code after a finally part 3.
+Assembler stuckRoutine(bool raiseInFinally) {
+  Assembler as = digits();
+  const std::string boom = std::to_string(as.constant(Variant::fromString("boom")));
+  const std::string nine = std::to_string(as.constant(Variant::fromInt(9)));
+  as.code("opEnterFrame 0 -1\nopLoadInt g0 0\nopTry @outer 0\nopTry @except 1\nopCall @routine\nopEndTry\n"
+          "opJump @done\nexcept: opMulK g0 0\nopAddK g0 " + nine + "\n");
+  as.code("done: opNop\nouter: opEndTry\n").code(kAppend2).code("opEndFinally\n").code(kAppend3).code("opReturn\n");
+  as.code("routine: opEnterFrame 1 -1\nopTry @fin 0\nloop: opJump @loop\nfin: opEndTry\n").code(kAppend1);
+  if (raiseInFinally) as.code("opGetConst 0 " + boom + "\nopRaise 0\n");
+  as.code("opEndFinally\n").code(kAppend3).code("opReturn");
+  return as;
+}
+
+TEST(ProtectedRegions, AStopRunsTheOpenFinallyPartsWhenTheHostAsksForThem) {
+  struct Case {
+    const char* name;
+    bool finallyOnStop;
+    bool raiseInFinally;
+    int32_t digits;
+  };
+  const Case cases[] = {
+      {"a plain stop ends at once", false, false, 0},
+      {"finally parts innermost first, the except part skipped", true, false, 12},
+      {"an error in a finally part goes on with the stop", true, true, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Assembler as = stuckRoutine(c.raiseInFinally);
+    Machine m(as);
+    m.prog.FFinallyOnStop = c.finallyOnStop;
+    m.prog.SetStepLimit(100);
+    m.run();
+    EXPECT_EQ(m.intGlobal(0), c.digits);
+    EXPECT_TRUE(m.prog.FStepLimitReached);
+    EXPECT_TRUE(m.prog.ThreadVars().FTrys.IsEmpty());
+    EXPECT_EQ(m.prog.ThreadVars().FStack.Size(), 0);
+    EXPECT_FALSE(m.prog.ThreadVars().FStopPending);
+    // The next run starts afresh: no limit, no stop left over.
+    m.prog.SetStepLimit(0);
+  }
+}
+
+TEST(ProtectedRegions, AnExitFromTheLastFinallyPartAStopEnteredStillStops) {
+  // No region is left open once the stop is in the routine's finally part; the stop comes
+  // from another thread, as a host's does, so no debugger slows the loop down.
+  Assembler as = digits();
+  as.code("opEnterFrame 0 -1\nopLoadInt g0 0\nopLoadInt g1 0\nopCall @routine\n").code(kAppend3).code("opReturn\n");
+  as.code("routine: opEnterFrame 0 -1\nopTry @fin 0\nloop: opInc g1\nopJump @loop\nfin: opEndTry\n")
+      .code(kAppend1).code("opReturn\nopEndFinally\nopReturn");
+  Machine m(as);
+  m.prog.FFinallyOnStop = true;
+  std::thread stopper([&] {
+    while (m.prog.FGlobals[1].lVal < 1000) std::this_thread::yield();
+    m.prog.FStopRequested = true;
+  });
+  m.run();
+  stopper.join();
+  EXPECT_EQ(m.intGlobal(0), 1);
+}
+
+TEST(ProtectedRegions, LeavingAFinallyPartThatAStopEnteredByExitOrJumpResumesTheStop) {
+  for (std::string_view leave : {"opReturn", "opJumpOut @after"}) {
+    SCOPED_TRACE(leave);
+    Assembler as = digits();
+    as.code("opEnterFrame 0 -1\nopLoadInt g0 0\nopTry @outer 0\nopTry @fin 0\nloop: opJump @loop\n"
+            "fin: opEndTry\n").code(kAppend1).code(std::string(leave) + "\nopEndFinally\n");
+    as.code("after: opNop\n").code(kAppend3).code("outer: opEndTry\n").code(kAppend2).code("opEndFinally\nopReturn");
+    Machine m(as);
+    m.prog.FFinallyOnStop = true;
+    m.prog.SetStepLimit(50);
+    m.run();
+    EXPECT_EQ(m.intGlobal(0), 12);
+  }
 }
 
 }  // namespace
