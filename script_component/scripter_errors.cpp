@@ -6,6 +6,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope_guard.h"
 #include "platform/ui/prompter.h"
+#include "script_component/engine_notifications.h"
 #include "script_component/error_announcements.h"
 #include "script_component/scripter.h"
 #include "script_component/scripter_messages.h"
@@ -52,7 +53,9 @@ void TQzScripter::DoScriptError(TScriptRunner*, const automation::EXCEPINFO& exc
     OnError(this, excepInfo, charNo + 1, lineNo + 1, handled);
   } else {
     ScriptErrorRecord record = errorRecord(*this, excepInfo, charNo, lineNo);
+    TScriptErrorRecord notified{this, FFilerID, FScriptFile, charNo, lineNo, &excepInfo, false};
     AnnounceScriptError(record);
+    AnnounceScriptError(notified);
     if (InErrorBox) {
       handled = true;
     } else if (FAborted) {
@@ -67,7 +70,9 @@ void TQzScripter::DoScriptError(TScriptRunner*, const automation::EXCEPINFO& exc
     }
     if (handled) {
       record.Continued = true;
+      notified.Continued = true;
       AnnounceScriptError(record);
+      AnnounceScriptError(notified);
     }
   }
   if (handled) return;

@@ -4,6 +4,7 @@
 
 #include "platform/automation/bstr.h"
 #include "platform/rtl/exceptions.h"
+#include "script_component/engine_notifications.h"
 #include "script_component/error_announcements.h"
 #include "script_component/tests/scripter_test_support.h"
 
@@ -63,6 +64,44 @@ TEST_F(ScripterErrorsTest, CancelInTheBoxAbortsTheCallAndOkContinuesAfterTheFail
   EXPECT_THAT(box.text, EndsWith(". \r\n\r\nContinue execution?"));
   EXPECT_EQ(box.buttons, ui::Buttons::OKCancel);
   EXPECT_EQ(box.icon, ui::Icon::Error);
+}
+
+// What the engine's notification channel carried, one line per announcement.
+class AnnouncementLog final : public EngineListener {
+ public:
+  void Notify(int32_t code, const TScriptErrorRecord& record) noexcept override {
+    lines.push_back(std::to_string(code) + " " + record.FileName + " " + std::to_string(record.LineNo) + ":" +
+                    std::to_string(record.CharNo) + " " + automation::bstrToUtf8(record.ExcepInfo->bstrDescription) +
+                    (record.Continued ? " (continued)" : "") + (record.Scripter ? "" : " (no scripter)"));
+  }
+  void SourceRecoded(std::string_view, std::string_view) noexcept override {}
+  std::vector<std::string> lines;
+};
+
+TEST_F(ScripterErrorsTest, AnErrorIsAnnouncedBeforeTheBoxAndAgainWhenTheRunGoesOn) {
+  const std::string file = writeScript("failing.pas", kFailing);
+  for (ui::DialogResult answer : {ui::IDCANCEL, ui::IDOK}) {
+    SCOPED_TRACE(answer);
+    AnnouncementLog log;
+    ScopedEngineListener listening(log);
+    ScripterRef s(new TQzScripter(nullptr));
+    s->SetScriptFile(file);
+    prompter->queueAnswer(answer);
+    VariantHolder result;
+    s->Run(result.get());
+    std::vector<std::string> expected{"2061 " + file + " 2:18 Undeclared identifier: NoSuchRoutine"};
+    if (answer == ui::IDOK) expected.push_back(expected[0] + " (continued)");
+    EXPECT_EQ(log.lines, expected);
+    output();
+  }
+  // A host that takes the errors over gets them alone.
+  AnnouncementLog log;
+  ScopedEngineListener listening(log);
+  ScripterRef s(scripterFor(kFailing));
+  s->OnError = [](vcl::TObject*, const automation::EXCEPINFO&, int32_t, int32_t, bool& handled) { handled = false; };
+  VariantHolder result;
+  s->Run(result.get());
+  EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(ScripterErrorsTest, UseExceptionsRaisesTheReportInsteadOfShowingABox) {
