@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <string>
 
 #include "platform/rtl/exceptions.h"
@@ -32,16 +33,48 @@ bool writeAll(int fd, std::string_view text) {
   return true;
 }
 
+// Engine-wide; moves into the engine context with the rest of the host entry's state.
+struct ParamDirectory {
+  std::mutex lock;
+  std::string dir;
+};
+
+ParamDirectory& paramDirectory() {
+  static ParamDirectory instance;
+  return instance;
+}
+
+// Another user who may write to the directory could swap the file for a link or read the
+// text before the script does.
+bool isPrivateEnough(std::string dir) {
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();  // "dir/" would follow a link
+  struct stat st {};
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 }  // namespace
+
+void SetParamDirectory(std::string dir) {
+  std::lock_guard guard(paramDirectory().lock);
+  paramDirectory().dir = std::move(dir);
+}
 
 std::optional<std::string> paramFileName() {
   std::string dir;
-  try {
-    dir = win32::tempPath().string();
-  } catch (const rtl::Exception&) {
-    return std::nullopt;
+  {
+    std::lock_guard guard(paramDirectory().lock);
+    dir = paramDirectory().dir;
   }
-  if (dir.empty() || dir.back() != '/') dir += '/';
+  if (dir.empty()) {
+    try {
+      dir = win32::tempPath().string();
+    } catch (const rtl::Exception&) {
+      return std::nullopt;
+    }
+  }
+  if (dir.empty() || !isPrivateEnough(dir)) return std::nullopt;
+  if (dir.back() != '/') dir += '/';
   return dir + "qortmp.par";
 }
 
@@ -64,7 +97,7 @@ std::optional<std::string> readParamText(const std::string& name) {
   win32::UniqueFd fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return std::nullopt;
   std::string text;
   char buffer[4096];
   for (;;) {

@@ -8,10 +8,16 @@
 
 namespace script_host {
 
-// The temporary path with a trailing '/' and "qortmp.par" (Windows' doubled separator
-// collapses to one here); nullopt when the temporary path cannot be had. Writer and reader
-// both build the name through this.
+// The temporary path (or the directory SetParamDirectory gave) with a trailing '/' and
+// "qortmp.par" (Windows' doubled separator collapses to one here). nullopt when that
+// directory cannot be had or is not safe to hand text through: it must be a real
+// directory, not a link, owned by this user and writable by nobody else. Writer and
+// reader both build the name through this.
 std::optional<std::string> paramFileName();
+
+// Moves the parameter file into dir, a private directory of one host's run, so that runs
+// side by side never see each other's parameters; empty returns it to the temporary path.
+void SetParamDirectory(std::string dir);
 
 // Removes the file (or a link planted in its place); failures are ignored.
 void deleteParamFile(const std::string& name);
@@ -24,7 +30,8 @@ bool writeParamFile(const std::string& name, std::string_view text);
 
 // The text up to the first carriage return, character 26 or the end of the file; a line
 // feed does not end it. nullopt when the file cannot be opened (or is a link, a pipe or
-// anything but a regular file). Throws rtl::EInOutError when reading fails after opening.
+// anything but a regular file, or belongs to another user). Throws rtl::EInOutError when
+// reading fails after opening.
 std::optional<std::string> readParamText(const std::string& name);
 
 }  // namespace script_host

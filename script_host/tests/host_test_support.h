@@ -15,6 +15,8 @@ class HostFixture : public ::testing::Test {
  protected:
   HostFixture() {
     std::filesystem::create_directories(temp());
+    // Whatever the umask: the parameter file is handed through private directories only.
+    std::filesystem::permissions(temp(), std::filesystem::perms::owner_all);
     std::filesystem::create_directories(root_ / "scripts");
     win32::testing::writeFile(script(), "begin end.");
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -18,11 +19,63 @@ using win32::testing::ScopedEnv;
 using win32::testing::writeFile;
 
 TEST(ParamFileName, IsTheTemporaryPathWithOneSeparatorAndTheFixedName) {
-  for (const char* dir : {"/var/tmp/u", "/var/tmp/u/"}) {
-    SCOPED_TRACE(dir);
-    ScopedEnv tmpdir("TMPDIR", dir);
-    EXPECT_EQ(paramFileName(), "/var/tmp/u/qortmp.par");
+  win32::testing::TempDir root;
+  const fs::path dir = root / "u";
+  fs::create_directory(dir);
+  fs::permissions(dir, fs::perms::owner_all);
+  for (const std::string& given : {dir.string(), dir.string() + "/"}) {
+    SCOPED_TRACE(given);
+    ScopedEnv tmpdir("TMPDIR", given);
+    EXPECT_EQ(paramFileName(), (dir / "qortmp.par").string());
   }
+}
+
+TEST(ParamFileName, IsRefusedWhereOthersCouldSwapOrReadTheFile) {
+  win32::testing::TempDir root;
+  struct Case {
+    const char* name;
+    std::function<fs::path()> make;
+  };
+  const Case cases[] = {
+      {"a link to a private directory",
+       [&] {
+         fs::create_directory(root / "real");
+         fs::permissions(root / "real", fs::perms::owner_all);
+         fs::create_directory_symlink(root / "real", root / "link");
+         return root / "link";
+       }},
+      {"writable by the group", [&] {
+         fs::create_directory(root / "group");
+         fs::permissions(root / "group", fs::perms::owner_all | fs::perms::group_write);
+         return root / "group";
+       }},
+      {"writable by all, sticky like /tmp", [&] {
+         fs::create_directory(root / "shared");
+         fs::permissions(root / "shared", fs::perms::all | fs::perms::sticky_bit);
+         return root / "shared";
+       }},
+      {"missing", [&] { return root / "missing"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = c.make();
+    for (const std::string& given : {dir.string(), dir.string() + "/"}) {
+      ScopedEnv tmpdir("TMPDIR", given);
+      EXPECT_EQ(paramFileName(), std::nullopt) << given;
+    }
+  }
+}
+
+TEST(ParamFileName, FollowsTheDirectoryAHostsRunGaveUntilItIsTakenBack) {
+  win32::testing::TempDir root;
+  fs::create_directory(root / "temp");
+  fs::create_directory(root / "run");
+  fs::permissions(root / "run", fs::perms::owner_all);
+  ScopedEnv tmpdir("TMPDIR", (root / "temp").string());
+  SetParamDirectory((root / "run").string());
+  EXPECT_EQ(paramFileName(), (root / "run" / "qortmp.par").string());
+  SetParamDirectory({});
+  EXPECT_EQ(paramFileName(), (root / "temp" / "qortmp.par").string());
 }
 
 using ParamFileTest = testing::HostFixture;
@@ -60,6 +113,13 @@ TEST_F(ParamFileTest, AnythingButARegularFileReadsAsEmptyAndIsRemoved) {
     fs::remove(paramFile());
   }
   EXPECT_EQ(win32::testing::readFile(root() / "victim"), "private");
+}
+
+TEST_F(ParamFileTest, AFileOfAnotherUserIsNeverRead) {
+  writeFile(paramFile(), "planted");
+  if (::chown(paramFile().c_str(), 65534, 65534) != 0) GTEST_SKIP() << "needs the right to give a file away";
+  EXPECT_EQ(readParamText(paramFile()), std::nullopt);
+  EXPECT_EQ(GetParamStr(), "");
 }
 
 TEST(ReadParamText, AFailingReadIsAnInputOutputError) {
