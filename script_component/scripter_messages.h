@@ -15,7 +15,8 @@ inline constexpr std::string_view kErrorPosition = " at Line:%d, Char:%d. ";
 inline constexpr std::string_view kEngineUnavailable = "The %s script engine is not available on this system";
 inline constexpr std::string_view kUnknownFileSystem = "Unknown file system: %s";
 inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s";
-// The language whose runner reads saved programs.
-inline constexpr std::string_view kSavedProgramLanguage = "DelphiScript";
+// The language of the Pascal runner, which also reads saved programs.
+inline constexpr std::string_view kPascalLanguage = "DelphiScript";
+inline constexpr std::string_view kSavedProgramLanguage = kPascalLanguage;
 
 }  // namespace script_component

@@ -1,6 +1,7 @@
 #include "script_component/scripter_run.h"
 
 #include "script_component/scripter.h"
+#include "script_component/scripter_messages.h"
 
 namespace script_component {
 namespace {
@@ -18,6 +19,17 @@ class FinishedNotice {
   TQzScripter& scripter_;
 };
 
+// Runs a new scripter without owner, its own root, that setUp gave its script.
+template <class SetUp>
+TQzScripter* runNewScripter(RunObserver* observer, SetUp setUp) {
+  auto scripter = automation::ComPtr<TQzScripter>::adopt(new TQzScripter(nullptr));
+  scripter->SetRoot(scripter.get());
+  setUp(*scripter);
+  RunScripter(scripter, observer);
+  // A kept scripter holds its own reference from now on: it goes with its form or the library.
+  return scripter.detach();
+}
+
 }  // namespace
 
 TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer) {
@@ -25,13 +37,17 @@ TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer) {
 }
 
 TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObserver* observer) {
-  auto scripter = automation::ComPtr<TQzScripter>::adopt(new TQzScripter(nullptr));
-  scripter->ModalRun = modalRun;
-  scripter->SetRoot(scripter.get());
-  scripter->SetScriptFile(fileName);
-  RunScripter(scripter, observer);
-  // A kept scripter holds its own reference from now on: it goes with its form or the library.
-  return scripter.detach();
+  return runNewScripter(observer, [&](TQzScripter& scripter) {
+    scripter.ModalRun = modalRun;
+    scripter.SetScriptFile(fileName);
+  });
+}
+
+TQzScripter* RunScriptText(const std::string& source, RunObserver* observer) {
+  return runNewScripter(observer, [&](TQzScripter& scripter) {
+    scripter.SetLanguage(kPascalLanguage);
+    scripter.SetScriptText(source);
+  });
 }
 
 // Showing a module form after the run, and hooking its close, come with the form library.

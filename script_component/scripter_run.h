@@ -30,6 +30,9 @@ class RunObserver {
 // in a way the scripter does not handle. The observer, when given, must outlive the call.
 TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer = nullptr);
 TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObserver* observer = nullptr);
+// As RunScriptFile, for a Pascal source text that has no file (read from standard input,
+// given on a command line); its units are looked for in the current directory.
+TQzScripter* RunScriptText(const std::string& source, RunObserver* observer = nullptr);
 // Runs the scripter, of which the caller holds one reference; lets go of it (freeing it) and
 // leaves nil when the run ended aborted.
 void RunScripter(automation::ComPtr<TQzScripter>& scripter, RunObserver* observer = nullptr);

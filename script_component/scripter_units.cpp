@@ -97,7 +97,12 @@ bool TQzScripter::GetUnitFileName(std::string_view unitName, std::string& filerI
   if (fileExists(fileName)) return true;
   size_t dot = FScriptFile.find_last_of('.');
   const std::string bare = fileName;
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) fileName += FScriptFile.substr(dot);
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    fileName += FScriptFile.substr(dot);
+  } else if (FScriptFile.empty() && RunnerEntry) {
+    // A script without a file takes its units in its own language's files.
+    fileName += "." + RunnerEntry->Value(kRunExtension);
+  }
   if (fileExists(fileName) || FSavedProgram.empty()) return fileExists(fileName);
   // A saved program's units may be saved programs too, or still the sources.
   fileName = bare + ".pas";

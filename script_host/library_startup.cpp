@@ -36,6 +36,9 @@ class ScripterFileRunner final : public ScriptFileRunner {
   TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer) override {
     return script_component::RunScriptFile(fileName, observer);
   }
+  TQzScripter* RunScriptText(const std::string& source, RunObserver* observer) override {
+    return script_component::RunScriptText(source, observer);
+  }
 };
 
 ScripterFileRunner fileRunner;

@@ -72,22 +72,35 @@ void SetLastScripter(TQzScripter* scripter) {
   s.lastScripter = scripter;
 }
 
+namespace {
+
+// Runs through the installed runner and keeps its scripter as LastScripter.
+template <class Start>
+RunOutcome runInstalled(Start start) {
+  ScriptFileRunner* runner = currentRunner();
+  if (!runner) return RunOutcome::NoScriptFile;
+  TQzScripter* scripter = start(*runner);
+  SetLastScripter(scripter);
+  return scripter ? RunOutcome::Completed : RunOutcome::Aborted;
+}
+
+}  // namespace
+
 RunOutcome RunScript(const ScriptRun& run) {
   // Without a temporary path there is no parameter file: the script runs without one.
   std::optional<std::string> paramFile = paramFileName();
   if (paramFile) deleteParamFile(*paramFile);
-  SetCurrentFileName(run.fileName);
+  SetCurrentFileName(run.sourceText ? std::string() : run.fileName);
   if (run.paramText && paramFile) writeParamFile(*paramFile, *run.paramText);
+  if (run.sourceText) {
+    return runInstalled([&](ScriptFileRunner& runner) { return runner.RunScriptText(*run.sourceText, run.observer); });
+  }
   if (!fileExists(run.fileName)) return RunOutcome::NoScriptFile;
   return RunScriptFileAlone(run.fileName, run.observer);
 }
 
 RunOutcome RunScriptFileAlone(const std::string& fileName, RunObserver* observer) {
-  ScriptFileRunner* runner = currentRunner();
-  if (!runner) return RunOutcome::NoScriptFile;
-  TQzScripter* scripter = runner->RunScriptFile(fileName, observer);
-  SetLastScripter(scripter);
-  return scripter ? RunOutcome::Completed : RunOutcome::Aborted;
+  return runInstalled([&](ScriptFileRunner& runner) { return runner.RunScriptFile(fileName, observer); });
 }
 
 bool RunPas(const char* commandLine) noexcept {

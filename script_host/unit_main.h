@@ -24,6 +24,8 @@ class ScriptFileRunner {
   // creating, compiling or running fails in a way the scripter does not handle itself.
   // The observer (may be null) sees the prepared scripter before and after its main block.
   virtual TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer) = 0;
+  // The same for a Pascal source text without a file.
+  virtual TQzScripter* RunScriptText(const std::string& source, RunObserver* observer) = 0;
 };
 
 // Not owned; null withdraws it (runs then fail).
@@ -34,6 +36,9 @@ struct ScriptRun {
   std::string fileName;                  // the script file, taken as it stands
   std::optional<std::string> paramText;  // handed over in the parameter file when set
   RunObserver* observer = nullptr;       // passed to the scripter's run; not owned
+  // The source itself, run without a file (a script read from standard input); the file
+  // name is then not used.
+  std::optional<std::string> sourceText;
 };
 
 enum class RunOutcome {
@@ -42,9 +47,10 @@ enum class RunOutcome {
   Completed,     // the main block ran; LastScripter holds its scripter
 };
 
-// The path under RunPas: deletes an old parameter file, makes fileName CurrentFileName,
-// writes the parameter text when there is one (a file that cannot be written in full is
-// left out, and the script runs without parameters), and runs the file when it exists.
+// The path under RunPas: deletes an old parameter file, makes fileName CurrentFileName
+// (empty for a source text), writes the parameter text when there is one (a file that
+// cannot be written in full is left out, and the script runs without parameters), and
+// runs the file when it exists, or the source text.
 // Throws what the run throws, leaving LastScripter as it was. Same thread and overlap
 // rules as RunPas.
 RunOutcome RunScript(const ScriptRun& run);

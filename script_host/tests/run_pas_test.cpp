@@ -24,6 +24,9 @@ class RecordingRunner : public ScriptFileRunner {
  public:
   enum class Outcome { Scripter, Aborted, Throws, ThrowsNonStandard };
 
+  TQzScripter* RunScriptText(const std::string& source, RunObserver* givenObserver) override {
+    return RunScriptFile("text: " + source, givenObserver);
+  }
   TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* givenObserver) override {
     files.push_back(fileName);
     observer = givenObserver;
@@ -156,7 +159,7 @@ TEST_F(RunPasTest, KeepsTheScripterOfANormalRunAndSwallowsFailures) {
   }
 }
 
-TEST_F(RunPasTest, RunScriptTakesTheNameWholeAndPassesTheObserverOn) {
+TEST_F(RunPasTest, RunScriptTakesTheNameWholeOrATextAndPassesTheObserverOn) {
   fs::create_directories(root() / "my scripts");
   const std::string spaced = (root() / "my scripts" / "x.pas").string();
   writeFile(spaced, "begin end.");
@@ -166,19 +169,25 @@ TEST_F(RunPasTest, RunScriptTakesTheNameWholeAndPassesTheObserverOn) {
   struct Case {
     const char* name;
     std::string file;
+    std::optional<std::string> text;
     std::optional<std::string> params;
     RecordingRunner::Outcome outcome;
     RunOutcome result;
     const char* seen;
+    std::string ran;  // what the scripter was given; empty: nothing ran
+    std::string current;
   };
   const Case cases[] = {
-      {"a name with a space", spaced, "  two  words ", RecordingRunner::Outcome::Scripter, RunOutcome::Completed,
-       "  two  words "},
-      {"no parameters", script().string(), std::nullopt, RecordingRunner::Outcome::Scripter, RunOutcome::Completed,
-       ""},
-      {"an aborted run", script().string(), "p", RecordingRunner::Outcome::Aborted, RunOutcome::Aborted, "p"},
-      {"a missing file", (root() / "missing.pas").string(), "p", RecordingRunner::Outcome::Scripter,
-       RunOutcome::NoScriptFile, "unset"},
+      {"a name with a space", spaced, std::nullopt, "  two  words ", RecordingRunner::Outcome::Scripter,
+       RunOutcome::Completed, "  two  words ", spaced, spaced},
+      {"no parameters", script().string(), std::nullopt, std::nullopt, RecordingRunner::Outcome::Scripter,
+       RunOutcome::Completed, "", script().string(), script().string()},
+      {"an aborted run", script().string(), std::nullopt, "p", RecordingRunner::Outcome::Aborted,
+       RunOutcome::Aborted, "p", script().string(), script().string()},
+      {"a missing file", (root() / "missing.pas").string(), std::nullopt, "p", RecordingRunner::Outcome::Scripter,
+       RunOutcome::NoScriptFile, "unset", "", (root() / "missing.pas").string()},
+      {"a text, whatever the name", "<stdin>", "begin end.", "p", RecordingRunner::Outcome::Scripter,
+       RunOutcome::Completed, "p", "text: begin end.", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,13 +195,15 @@ TEST_F(RunPasTest, RunScriptTakesTheNameWholeAndPassesTheObserverOn) {
     runner.outcome = c.outcome;
     runner.firstParams = "unset";
     runner.observer = nullptr;
-    EXPECT_EQ(RunScript({c.file, c.params, observer}), c.result);
+    runner.files.clear();
+    EXPECT_EQ(RunScript({c.file, c.params, observer, c.text}), c.result);
     EXPECT_EQ(runner.firstParams, c.seen);
-    EXPECT_EQ(runner.observer, c.result == RunOutcome::NoScriptFile ? nullptr : observer);
-    EXPECT_EQ(CurrentFileName(), c.file);
+    EXPECT_EQ(runner.observer, c.ran.empty() ? nullptr : observer);
+    EXPECT_EQ(runner.files, c.ran.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.ran});
+    EXPECT_EQ(CurrentFileName(), c.current);
   }
   runner.outcome = RecordingRunner::Outcome::Throws;
-  EXPECT_THROW(RunScript({script().string(), std::nullopt, nullptr}), rtl::EInOutError);
+  EXPECT_THROW(RunScript({script().string(), std::nullopt, nullptr, std::nullopt}), rtl::EInOutError);
 }
 
 TEST_F(RunPasTest, FailsWithoutAScripter) {
