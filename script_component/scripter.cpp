@@ -8,10 +8,12 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope_guard.h"
 #include "script_compiler/saved_program.h"
+#include "script_component/engine_notifications.h"
 #include "script_component/event_binding.h"
 #include "script_component/global_lock.h"
 #include "script_component/scripter_list.h"
 #include "script_component/scripter_messages.h"
+#include "script_component/source_code_page.h"
 #include "script_component/wrappers.h"
 
 namespace script_component {
@@ -221,6 +223,11 @@ void TQzScripter::LoadScriptFile() {
     FScript.clear();
   } else {
     FSavedProgram.clear();
+    const std::string codePage = legacySourceCodePage();
+    if (std::optional<std::string> recoded = recodeLegacySource(text, codePage)) {
+      text = std::move(*recoded);
+      AnnounceSourceRecoded(FScriptFile, codePage);
+    }
     FScript = splitLines(text);
   }
 }

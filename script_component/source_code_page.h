@@ -1,0 +1,20 @@
+// Script files written in the legacy 8-bit code page of the program's users: a file that is
+// not valid UTF-8 is read in that code page instead of keeping bytes that print as garbage.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace script_component {
+
+// SCRIPTEL_SOURCE_CODEPAGE when set (a code-page name such as "windows-1251", "cp866" or
+// "koi8-r", or a Windows code-page number such as 1251), else windows-1251.
+std::string legacySourceCodePage();
+
+// The bytes in UTF-8 when they are not valid UTF-8 already: nullopt for valid UTF-8, and
+// for a code page this system does not know. A byte the code page leaves undefined becomes
+// '?'.
+std::optional<std::string> recodeLegacySource(std::string_view bytes, const std::string& codePage);
+
+}  // namespace script_component
