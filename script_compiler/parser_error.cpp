@@ -34,7 +34,7 @@ std::string formatMessage(std::string_view pattern, std::initializer_list<Messag
 void raiseParserError(std::string_view message, int line, int column,
                       std::initializer_list<MessageArg> args) {
   std::string text(message);
-  text += formatMessage(" at Line:%d, Char:%d. ", {line, column});
+  text += formatMessage(kTokenizerPosition, {line, column});
   throw rtl::Exception(args.size() == 0 ? text : formatMessage(text, args));
 }
 

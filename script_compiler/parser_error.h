@@ -25,6 +25,9 @@ struct MessageArg {
 // argument that itself holds '%' is taken as it stands.
 std::string formatMessage(std::string_view pattern, std::initializer_list<MessageArg> args);
 
+// What the tokenizer appends to its messages: the 1-based line and column of the token.
+inline constexpr std::string_view kTokenizerPosition = " at Line:%d, Char:%d. ";
+
 // Raises rtl::Exception with message + " at Line:%d, Char:%d. " (line and column are
 // 1-based); the arguments, when there are any, are then applied to the whole text, so a
 // message without arguments may hold any text.

@@ -1,13 +1,14 @@
 // Formatting and raising of the machine's errors.
 #include "script_vm/vm_errors.h"
 
+#include "platform/rtl/format.h"
+
 namespace script_vm {
 
 std::string syntaxErrorText(int line, int column, std::string_view message) {
-  std::string text = "Syntax error at Line: " + std::to_string(line) +
-                     "  Char: " + std::to_string(column) + "\r\n";
-  text += message;
-  return text;
+  const rtl::FormatArg args[] = {rtl::FormatArg::integer(line), rtl::FormatArg::integer(column),
+                                 rtl::FormatArg::ansiString(message)};
+  return rtl::format(kSyntaxError, args);
 }
 
 void raisePlain(std::string_view message) { throw rtl::Exception(std::string(message)); }

@@ -30,7 +30,8 @@ inline constexpr std::string_view kInvalidVariableReference = "Invalid variable 
 inline constexpr std::string_view kTruncatedImage = "Program image is truncated";
 inline constexpr std::string_view kInvalidImage = "Invalid program image: ";
 
-// "Syntax error at Line: %d  Char: %d\r\n%s"
+// The text of an unhandled compile or run-time error: 0-based line and column, message.
+inline constexpr std::string_view kSyntaxError = "Syntax error at Line: %d  Char: %d\r\n%s";
 std::string syntaxErrorText(int line, int column, std::string_view message);
 
 [[noreturn]] void raisePlain(std::string_view message);
