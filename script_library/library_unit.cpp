@@ -65,6 +65,7 @@ void LibraryUnit::keepRoutine(std::string_view name, TMethodInfo* info) { routin
 void LibraryUnit::record(std::string_view name, automation::ComPtr<automation::IDispatch> (*creator)()) {
   enter(Step::Records);
   keepRoutine(name, sc::RegisterRecord(name, creator));
+  recordNames_.emplace_back(name);
 }
 
 void LibraryUnit::rawRoutine(std::string_view name, sc::RawRoutine fn) {
@@ -126,10 +127,17 @@ void LibraryUnit::freeLists() noexcept {
   constants_.clear();
   variables_.clear();
   classes_.clear();
+  recordNames_.clear();
+  eventTypes_.clear();
 }
 
 void startUnits(std::span<LibraryUnit* const> units) {
   for (LibraryUnit* unit : units) unit->start();
+}
+
+std::vector<const LibraryUnit*> startedUnitList() {
+  std::lock_guard guard(startedUnits().lock);
+  return {startedUnits().units.begin(), startedUnits().units.end()};
 }
 
 void stopStartedUnits() noexcept {

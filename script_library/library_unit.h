@@ -69,6 +69,7 @@ class LibraryUnit {
   void eventType() {
     enter(Step::EventTypes);
     script_component::RegisterEventTypeOf<E>();
+    eventTypes_.push_back(vcl::typeInfoOf<E>());
   }
   // 5. Classes, in one list.
   void classes(std::span<const vcl::TClass* const> list);
@@ -87,8 +88,11 @@ class LibraryUnit {
   // 8. Variables: a nil setter makes a read-only variable.
   void variable(std::string_view name, script_component::VarGetter getter, script_component::VarSetter setter);
 
-  // What the unit keeps, in registration order.
+  // What the unit keeps, in registration order. Record types are kept with the routines
+  // (a record's creator is a routine) and named again in recordNames().
   const std::vector<UnitEntry<TMethodInfo>>& routines() const noexcept { return routines_; }
+  const std::vector<std::string>& recordNames() const noexcept { return recordNames_; }
+  const std::vector<const vcl::TTypeInfo*>& eventTypes() const noexcept { return eventTypes_; }
   const std::vector<UnitEntry<TRegisteredConstInfo>>& constants() const noexcept { return constants_; }
   const std::vector<UnitEntry<TVarInfo>>& variables() const noexcept { return variables_; }
   std::span<const vcl::TClass* const> classList() const noexcept { return classes_; }
@@ -108,11 +112,15 @@ class LibraryUnit {
   std::vector<UnitEntry<TRegisteredConstInfo>> constants_;
   std::vector<UnitEntry<TVarInfo>> variables_;
   std::vector<const vcl::TClass*> classes_;
+  std::vector<std::string> recordNames_;
+  std::vector<const vcl::TTypeInfo*> eventTypes_;
 };
 
 // Starts the units in the order given (the registration order); each joins the started list.
 void startUnits(std::span<LibraryUnit* const> units);
 // Stops every started unit, the last started first.
 void stopStartedUnits() noexcept;
+// The started units, in start order.
+std::vector<const LibraryUnit*> startedUnitList();
 
 }  // namespace script_library

@@ -24,6 +24,7 @@ void registerVariables(LibraryUnit& unit);
 
 // Run-time state that routines change and variables show.
 void setExitCode(int32_t code);
+int32_t exitCode();
 // Seeds the random generator and keeps the seed for the variable RandSeed.
 void setRandSeedVariable(uint32_t seed);
 // Keeps the word as Default8087CW and loads it into the floating-point unit.

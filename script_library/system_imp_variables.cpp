@@ -190,6 +190,11 @@ constexpr VariableEntry kVariables[] = {
 
 void setExitCode(int32_t code) { put(kExitCode, Variant::fromInt(code)); }
 
+int32_t exitCode() {
+  VariantHolder value = VariantHolder::adopt(take(kExitCode));
+  return value.get().vt == varInteger ? value.get().lVal : 0;
+}
+
 void setRandSeedVariable(uint32_t seed) {
   script_component::setRandSeed(seed);
   put(kRandSeed, Variant::fromInt(static_cast<int32_t>(seed)));
@@ -214,3 +219,9 @@ void registerVariables(LibraryUnit& unit) {
 }
 
 }  // namespace script_library::system
+
+namespace script_library {
+
+int32_t SystemExitCode() { return system::exitCode(); }
+
+}  // namespace script_library
