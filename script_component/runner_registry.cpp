@@ -98,4 +98,13 @@ void RegisterSystemScriptRunners() {
     RegisterRunnerClass(systemRunnerClass(i), nullptr, kSystemRunners[i].Extension, kSystemRunners[i].Description);
 }
 
+std::string RunnerExtensionOf(const std::string& fileName) {
+  size_t slash = fileName.find_last_of("/\\");
+  size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = fileName.substr(dot);
+  std::erase(ext, '.');
+  return ext;
+}
+
 }  // namespace script_component

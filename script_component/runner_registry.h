@@ -39,6 +39,8 @@ void RegisterRunnerClass(const vcl::TClass& runnerClass, RunnerFactory create, s
 void UnregisterRunnerClass(const vcl::TClass& runnerClass);
 // The first enabled runner entry whose value of that name equals value without case.
 std::optional<TRunnerEntry> FindRunnerEntry(std::string_view valueName, std::string_view value);
+// The extension of a script file as runner entries name extensions: without its dots.
+std::string RunnerExtensionOf(const std::string& fileName);
 // A snapshot, in registration order.
 std::vector<TRunnerEntry> RunnerEntries();
 

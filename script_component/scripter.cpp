@@ -13,7 +13,7 @@
 #include "script_component/global_lock.h"
 #include "script_component/scripter_list.h"
 #include "script_component/scripter_messages.h"
-#include "script_component/source_code_page.h"
+#include "script_component/source_text.h"
 #include "script_component/wrappers.h"
 
 namespace script_component {
@@ -25,16 +25,6 @@ namespace {
 std::string formatted(std::string_view pattern, std::string_view text) {
   const rtl::FormatArg args[] = {rtl::FormatArg::ansiString(text)};
   return rtl::format(pattern, args);
-}
-
-// The extension without its dots, as the runner registry stores extensions.
-std::string extensionOf(const std::string& fileName) {
-  size_t slash = fileName.find_last_of("/\\");
-  size_t dot = fileName.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = fileName.substr(dot);
-  std::erase(ext, '.');
-  return ext;
 }
 
 std::string withExtension(const std::string& fileName, std::string_view ext) {
@@ -177,7 +167,7 @@ const TRunnerEntry& TQzScripter::ChooseRunnerClass() {
     return *RunnerEntry;
   }
   if (FScriptFile.empty()) throw rtl::Exception(std::string(kLanguageNotSpecified));
-  std::string ext = extensionOf(FScriptFile);
+  std::string ext = RunnerExtensionOf(FScriptFile);
   RunnerEntry = FindRunnerEntry(kRunExtension, ext);
   if (!RunnerEntry) RaiseError(formatted(kNoRunnerForFileType, ext));
   return *RunnerEntry;
@@ -228,6 +218,7 @@ void TQzScripter::LoadScriptFile() {
       text = std::move(*recoded);
       AnnounceSourceRecoded(FScriptFile, codePage);
     }
+    blankInterpreterLine(text);
     FScript = splitLines(text);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "script_component/scripter.h"
 #include "script_component/scripter_messages.h"
+#include "script_component/source_text.h"
 
 namespace script_component {
 namespace {
@@ -32,21 +33,25 @@ TQzScripter* runNewScripter(RunObserver* observer, SetUp setUp) {
 
 }  // namespace
 
-TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer) {
-  return RunScriptFileEx(fileName, false, observer);
+TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer, std::string_view language) {
+  return RunScriptFileEx(fileName, false, observer, language);
 }
 
-TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObserver* observer) {
+TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObserver* observer,
+                             std::string_view language) {
   return runNewScripter(observer, [&](TQzScripter& scripter) {
     scripter.ModalRun = modalRun;
+    scripter.SetLanguage(language);
     scripter.SetScriptFile(fileName);
   });
 }
 
 TQzScripter* RunScriptText(const std::string& source, RunObserver* observer) {
+  std::string text = source;
+  blankInterpreterLine(text);
   return runNewScripter(observer, [&](TQzScripter& scripter) {
     scripter.SetLanguage(kPascalLanguage);
-    scripter.SetScriptText(source);
+    scripter.SetScriptText(text);
   });
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/automation/dispatch.h"
 
@@ -28,8 +29,11 @@ class RunObserver {
 // A new scripter without owner, its own root, runs the file; returns it, or nil when the
 // run ended aborted. Throws (after freeing the scripter) when preparing or running fails
 // in a way the scripter does not handle. The observer, when given, must outlive the call.
-TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer = nullptr);
-TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObserver* observer = nullptr);
+// A language, when given, chooses the runner instead of the file's extension.
+TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer = nullptr,
+                           std::string_view language = {});
+TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObserver* observer = nullptr,
+                             std::string_view language = {});
 // As RunScriptFile, for a Pascal source text that has no file (read from standard input,
 // given on a command line); its units are looked for in the current directory.
 TQzScripter* RunScriptText(const std::string& source, RunObserver* observer = nullptr);

@@ -1,4 +1,4 @@
-#include "script_component/source_code_page.h"
+#include "script_component/source_text.h"
 
 #include <iconv.h>
 #include <utf8.h>
@@ -50,6 +50,11 @@ std::optional<std::string> recodeLegacySource(std::string_view bytes, const std:
     out.push_back('?');
   }
   return out;
+}
+
+void blankInterpreterLine(std::string& text) {
+  if (!text.starts_with("#!")) return;
+  text.erase(0, text.find_first_of("\r\n"));
 }
 
 }  // namespace script_component

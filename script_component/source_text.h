@@ -1,5 +1,6 @@
-// Script files written in the legacy 8-bit code page of the program's users: a file that is
-// not valid UTF-8 is read in that code page instead of keeping bytes that print as garbage.
+// How the bytes of a script become its source text: a file that is not valid UTF-8 is read
+// in the legacy 8-bit code page of the program's users, instead of keeping bytes that print
+// as garbage; a first line "#!..." (a script run as a program) is left out.
 #pragma once
 
 #include <optional>
@@ -16,5 +17,9 @@ std::string legacySourceCodePage();
 // for a code page this system does not know. A byte the code page leaves undefined becomes
 // '?'.
 std::optional<std::string> recodeLegacySource(std::string_view bytes, const std::string& codePage);
+
+// Blanks a first line that starts with "#!", keeping its line break so that the lines keep
+// their numbers; Pascal has no such line, so nothing a script means is lost.
+void blankInterpreterLine(std::string& text);
 
 }  // namespace script_component

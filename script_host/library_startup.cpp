@@ -33,11 +33,9 @@ namespace {
 
 class ScripterFileRunner final : public ScriptFileRunner {
  public:
-  TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer) override {
-    return script_component::RunScriptFile(fileName, observer);
-  }
-  TQzScripter* RunScriptText(const std::string& source, RunObserver* observer) override {
-    return script_component::RunScriptText(source, observer);
+  TQzScripter* RunScriptFile(const ScriptRun& run) override {
+    if (run.sourceText) return script_component::RunScriptText(*run.sourceText, run.observer);
+    return script_component::RunScriptFile(run.fileName, run.observer, run.language);
   }
 };
 

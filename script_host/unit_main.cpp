@@ -75,11 +75,10 @@ void SetLastScripter(TQzScripter* scripter) {
 namespace {
 
 // Runs through the installed runner and keeps its scripter as LastScripter.
-template <class Start>
-RunOutcome runInstalled(Start start) {
+RunOutcome runInstalled(const ScriptRun& run) {
   ScriptFileRunner* runner = currentRunner();
   if (!runner) return RunOutcome::NoScriptFile;
-  TQzScripter* scripter = start(*runner);
+  TQzScripter* scripter = runner->RunScriptFile(run);
   SetLastScripter(scripter);
   return scripter ? RunOutcome::Completed : RunOutcome::Aborted;
 }
@@ -92,15 +91,15 @@ RunOutcome RunScript(const ScriptRun& run) {
   if (paramFile) deleteParamFile(*paramFile);
   SetCurrentFileName(run.sourceText ? std::string() : run.fileName);
   if (run.paramText && paramFile) writeParamFile(*paramFile, *run.paramText);
-  if (run.sourceText) {
-    return runInstalled([&](ScriptFileRunner& runner) { return runner.RunScriptText(*run.sourceText, run.observer); });
-  }
-  if (!fileExists(run.fileName)) return RunOutcome::NoScriptFile;
-  return RunScriptFileAlone(run.fileName, run.observer);
+  if (!run.sourceText && !fileExists(run.fileName)) return RunOutcome::NoScriptFile;
+  return runInstalled(run);
 }
 
 RunOutcome RunScriptFileAlone(const std::string& fileName, RunObserver* observer) {
-  return runInstalled([&](ScriptFileRunner& runner) { return runner.RunScriptFile(fileName, observer); });
+  ScriptRun run;
+  run.fileName = fileName;
+  run.observer = observer;
+  return runInstalled(run);
 }
 
 bool RunPas(const char* commandLine) noexcept {

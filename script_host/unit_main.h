@@ -15,31 +15,31 @@ namespace script_host {
 using script_component::RunObserver;
 using script_component::TQzScripter;
 
-// How the host entry reaches the scripter, which installs itself at library start-up.
-class ScriptFileRunner {
- public:
-  virtual ~ScriptFileRunner() = default;
-  // Runs the script file with a new scripter without owner (showing its form when it has
-  // one) and returns that scripter, or null when the run ended aborted. Throws when
-  // creating, compiling or running fails in a way the scripter does not handle itself.
-  // The observer (may be null) sees the prepared scripter before and after its main block.
-  virtual TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer) = 0;
-  // The same for a Pascal source text without a file.
-  virtual TQzScripter* RunScriptText(const std::string& source, RunObserver* observer) = 0;
-};
-
-// Not owned; null withdraws it (runs then fail).
-void SetScriptFileRunner(ScriptFileRunner* runner);
-
 // One run as the host entry makes it.
 struct ScriptRun {
   std::string fileName;                  // the script file, taken as it stands
   std::optional<std::string> paramText;  // handed over in the parameter file when set
   RunObserver* observer = nullptr;       // passed to the scripter's run; not owned
-  // The source itself, run without a file (a script read from standard input); the file
-  // name is then not used.
+  // The source itself, run as Pascal without a file (a script read from standard input);
+  // the file name is then not used.
   std::optional<std::string> sourceText;
+  // The language whose runner runs the file; empty: the one its extension names.
+  std::string language;
 };
+
+// How the host entry reaches the scripter, which installs itself at library start-up.
+class ScriptFileRunner {
+ public:
+  virtual ~ScriptFileRunner() = default;
+  // Runs the script file (or the source text) of the run with a new scripter without owner
+  // (showing its form when it has one) and returns that scripter, or null when the run
+  // ended aborted. Throws when creating, compiling or running fails in a way the scripter
+  // does not handle itself.
+  virtual TQzScripter* RunScriptFile(const ScriptRun& run) = 0;
+};
+
+// Not owned; null withdraws it (runs then fail).
+void SetScriptFileRunner(ScriptFileRunner* runner);
 
 enum class RunOutcome {
   NoScriptFile,  // no such file (or no scripter installed): nothing ran

@@ -1,5 +1,5 @@
-// Script files that are not valid UTF-8 are read in the legacy code page, and the host is told.
-#include "script_component/source_code_page.h"
+// How a script file becomes its text: the legacy code page (the host is told) and a #! line.
+#include "script_component/source_text.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,24 @@ TEST_F(SourceCodePageTest, AFileThatIsNotUtf8IsReadInTheLegacyCodePage) {
     EXPECT_EQ(output(), c.printed + "\n");
     EXPECT_EQ(log.notes, c.codePage ? std::vector<std::string>{file + " as " + c.codePage}
                                     : std::vector<std::string>{});
+  }
+}
+
+TEST(InterpreterLine, AFirstLineStartingWithHashBangIsBlankedAndTheLinesKeepTheirNumbers) {
+  struct Case {
+    std::string text, expected;
+  };
+  const Case cases[] = {
+      {"#!/usr/bin/env scriptel\nbegin end.", "\nbegin end."},
+      {"#!/usr/bin/env scriptel\r\nbegin end.", "\r\nbegin end."},
+      {"#!only", ""},
+      {"begin end. #!", "begin end. #!"},
+      {" #!x\n", " #!x\n"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    blankInterpreterLine(text);
+    EXPECT_EQ(text, c.expected) << c.text;
   }
 }
 

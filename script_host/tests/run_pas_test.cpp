@@ -24,12 +24,9 @@ class RecordingRunner : public ScriptFileRunner {
  public:
   enum class Outcome { Scripter, Aborted, Throws, ThrowsNonStandard };
 
-  TQzScripter* RunScriptText(const std::string& source, RunObserver* givenObserver) override {
-    return RunScriptFile("text: " + source, givenObserver);
-  }
-  TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* givenObserver) override {
-    files.push_back(fileName);
-    observer = givenObserver;
+  TQzScripter* RunScriptFile(const ScriptRun& run) override {
+    files.push_back(run.sourceText ? "text: " + *run.sourceText : run.fileName);
+    observer = run.observer;
     firstParams = GetParamStr();
     secondParams = GetParamStr();
     switch (outcome) {
@@ -196,14 +193,14 @@ TEST_F(RunPasTest, RunScriptTakesTheNameWholeOrATextAndPassesTheObserverOn) {
     runner.firstParams = "unset";
     runner.observer = nullptr;
     runner.files.clear();
-    EXPECT_EQ(RunScript({c.file, c.params, observer, c.text}), c.result);
+    EXPECT_EQ(RunScript({c.file, c.params, observer, c.text, ""}), c.result);
     EXPECT_EQ(runner.firstParams, c.seen);
     EXPECT_EQ(runner.observer, c.ran.empty() ? nullptr : observer);
     EXPECT_EQ(runner.files, c.ran.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.ran});
     EXPECT_EQ(CurrentFileName(), c.current);
   }
   runner.outcome = RecordingRunner::Outcome::Throws;
-  EXPECT_THROW(RunScript({script().string(), std::nullopt, nullptr, std::nullopt}), rtl::EInOutError);
+  EXPECT_THROW(RunScript({script().string(), std::nullopt, nullptr, std::nullopt, ""}), rtl::EInOutError);
 }
 
 TEST_F(RunPasTest, FailsWithoutAScripter) {
