@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <CLI/CLI.hpp>
+
 #include "apps/scriptel/atomic_file.h"
 #include "apps/scriptel/script_session.h"
 #include "script_component/scripter.h"
@@ -19,7 +21,7 @@ std::string defaultSavedProgramName(const std::string& scriptName) {
 
 int compileScript(const std::string& fileName, const std::string& outName) {
   const std::string target = outName.empty() ? defaultSavedProgramName(fileName) : outName;
-  return withEngine(fileName, [&] {
+  return withEngine(fileName, [&](ConsoleReporter&) {
     std::vector<uint8_t> saved;
     {
       // Freed before the engine stops; it owns itself as its own root.
@@ -34,6 +36,22 @@ int compileScript(const std::string& fileName, const std::string& outName) {
     }
     return 0;
   });
+}
+
+SubCommand addCompileCommand(CLI::App& program) {
+  struct Options {
+    std::string file, out;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* compile = program.add_subcommand("compile", "Compile a script and write its saved program.");
+  compile->add_option("file", options->file, "The script file (.pas)")->required();
+  compile->add_option("-o,--output", options->out,
+                      std::string("The saved program to write (default: the script's name with the extension ") +
+                          kSavedProgramExtension + ")");
+  compile->footer("Run the result with: scriptel run FILE" + std::string(kSavedProgramExtension));
+  return {.command = compile,
+          .usage = "scriptel compile FILE [-o OUT]",
+          .run = [options] { return compileScript(options->file, options->out); }};
 }
 
 }  // namespace scriptel

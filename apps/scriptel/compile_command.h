@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "apps/scriptel/sub_command.h"
+
 namespace scriptel {
 
 // The extension a saved program gets when no output name is given.
@@ -16,5 +18,7 @@ std::string defaultSavedProgramName(const std::string& scriptName);
 // prints the error report on stderr and returns 1; the output is written to a temporary
 // file beside it and renamed into place, so it is never left half-written.
 int compileScript(const std::string& fileName, const std::string& outName);
+
+SubCommand addCompileCommand(CLI::App& program);
 
 }  // namespace scriptel

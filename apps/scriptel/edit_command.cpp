@@ -1,7 +1,10 @@
 #include "apps/scriptel/edit_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "platform/rtl/scope_guard.h"
 #include "script_host/editor/edit_pas.h"
@@ -19,6 +22,13 @@ int editScript(const std::string& fileName) {
     return 1;
   }
   return 0;
+}
+
+SubCommand addEditCommand(CLI::App& program) {
+  auto file = std::make_shared<std::string>();
+  CLI::App* edit = program.add_subcommand("edit", "Open the script editor window; needs a display.");
+  edit->add_option("file", *file, "The script file to open; one that does not exist yet is created by Save");
+  return {.command = edit, .usage = "scriptel edit [FILE]", .run = [file] { return editScript(*file); }};
 }
 
 }  // namespace scriptel

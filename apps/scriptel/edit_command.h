@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "apps/scriptel/sub_command.h"
+
 namespace scriptel {
 
 // Starts the engine and shows the editor window until it is closed, with FILE open when
@@ -10,5 +12,7 @@ namespace scriptel {
 // creates it). A window that cannot be opened, or a file that cannot be read, prints the
 // reason on stderr and returns 1.
 int editScript(const std::string& fileName);
+
+SubCommand addEditCommand(CLI::App& program);
 
 }  // namespace scriptel

@@ -1,6 +1,9 @@
 #include "apps/scriptel/eval_command.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <memory>
 
 #include "apps/scriptel/script_session.h"
 #include "platform/automation/variant_ops.h"
@@ -10,8 +13,9 @@
 namespace scriptel {
 
 int evalScript(const std::string& fileName, const std::string& expression) {
-  RunHooks hooks;
-  hooks.afterRun = [&](script_component::TQzScripter& scripter) {
+  SessionRun run;
+  run.fileName = fileName;
+  run.afterRun = [&](script_component::TQzScripter& scripter) {
     script_component::TScriptRunner* runner = scripter.Runner();
     if (!runner) return 1;
     automation::VariantHolder value;
@@ -22,7 +26,21 @@ int evalScript(const std::string& fileName, const std::string& expression) {
     std::fputc('\n', out);
     return 0;
   };
-  return runSession(fileName, {}, hooks);
+  return runSession(run);
+}
+
+SubCommand addEvalCommand(CLI::App& program) {
+  struct Options {
+    std::string file, expression;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* eval = program.add_subcommand("eval", "Run a script's main block, then print the value of an expression.");
+  eval->add_option("file", options->file, "The script file (.pas) or a saved program")->required();
+  eval->add_option("expression", options->expression, "The expression, evaluated in the script's context")
+      ->required();
+  return {.command = eval,
+          .usage = "scriptel eval FILE EXPRESSION",
+          .run = [options] { return evalScript(options->file, options->expression); }};
 }
 
 }  // namespace scriptel

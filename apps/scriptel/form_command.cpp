@@ -1,8 +1,10 @@
 #include "apps/scriptel/form_command.h"
 
+#include <CLI/CLI.hpp>
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <span>
 
 #include "apps/scriptel/atomic_file.h"
@@ -67,6 +69,19 @@ int convertForm(const std::string& fileName, const std::string& outName) {
   if (std::string error = writeFileAtomically(outName, data); !error.empty())
     return fail("cannot write " + outName + ": " + error);
   return 0;
+}
+
+SubCommand addFormCommand(CLI::App& program) {
+  struct Options {
+    std::string file, out;
+  };
+  auto options = std::make_shared<Options>();
+  CLI::App* form = program.add_subcommand("form", "Convert a form file from its text form to its binary form, or back.");
+  form->add_option("file", options->file, "The form file; its contents tell which form it is in")->required();
+  form->add_option("-o,--output", options->out, "The file to write (default, or -: the standard output)");
+  return {.command = form,
+          .usage = "scriptel form FILE [-o OUT]",
+          .run = [options] { return convertForm(options->file, options->out); }};
 }
 
 }  // namespace scriptel

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "apps/scriptel/sub_command.h"
+
 namespace scriptel {
 
 // Converts the text form to the binary form, and the binary form (also a form resource) to
@@ -11,5 +13,7 @@ namespace scriptel {
 // empty or "-" (binary data is not written to a terminal). A file that cannot be read or
 // converted prints the reason on stderr and returns 1.
 int convertForm(const std::string& fileName, const std::string& outName);
+
+SubCommand addFormCommand(CLI::App& program);
 
 }  // namespace scriptel

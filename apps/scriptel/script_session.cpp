@@ -2,89 +2,113 @@
 
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <optional>
 
+#include "apps/scriptel/console_reporter.h"
+#include "apps/scriptel/error_line.h"
+#include "apps/scriptel/run_directory.h"
 #include "platform/rtl/exceptions.h"
-#include "platform/ui/console_prompter.h"
-#include "script_component/scripter.h"
+#include "script_component/engine_notifications.h"
+#include "script_component/runner_registry.h"
+#include "script_component/scripter_messages.h"
+#include "script_component/scripter_run.h"
 #include "script_host/library_startup.h"
 #include "script_host/unit_main.h"
+#include "script_library/SYSTEM_imp.h"
 
 namespace scriptel {
 namespace {
-
-// The console's boxes, remembering whether the scripter reported anything, so that an
-// error it already showed is not printed a second time.
-class ReportingPrompter final : public ui::Prompter {
- public:
-  ui::DialogResult messageBox(const ui::MessageBoxRequest& request) override {
-    reported_ = true;
-    return console_.messageBox(request);
-  }
-  std::optional<std::string> chooseDirectory(const ui::DirectoryRequest& request) override {
-    return console_.chooseDirectory(request);
-  }
-  bool reported() const noexcept { return reported_; }
-
- private:
-  ui::ConsolePrompter console_;
-  std::atomic<bool> reported_{false};
-};
-
-std::string joined(const std::vector<std::string>& params) {
-  std::string text;
-  for (const std::string& p : params) {
-    if (!text.empty()) text += ' ';
-    text += p;
-  }
-  return text;
-}
 
 bool isReadableFile(const std::string& name) {
   struct stat st {};
   return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The engine for the length of one command.
-struct Engine {
-  Engine() { script_host::StartScriptel(); }
-  ~Engine() { script_host::StopScriptel(); }
+// Several observers as one: prepared in order, finished in reverse.
+class ObserverList final : public script_component::RunObserver {
+ public:
+  explicit ObserverList(std::vector<script_component::RunObserver*> observers) : observers_(std::move(observers)) {}
+  void Prepared(script_component::TQzScripter& scripter) override {
+    for (size_t i = 0; i < observers_.size(); ++i) {
+      // One that failed is not told the end; those before it are.
+      prepared_ = i;
+      observers_[i]->Prepared(scripter);
+    }
+    prepared_ = observers_.size();
+  }
+  void Finished(script_component::TQzScripter& scripter) noexcept override {
+    for (size_t i = prepared_; i-- > 0;) observers_[i]->Finished(scripter);
+  }
+
+ private:
+  std::vector<script_component::RunObserver*> observers_;
+  size_t prepared_ = 0;
 };
 
-}  // namespace
-
-int withEngine(const std::string& fileName, const std::function<int()>& body) {
-  auto prompter = std::make_shared<ReportingPrompter>();
-  ui::ScopedPrompter scoped(prompter);
-  if (!isReadableFile(fileName)) {
-    std::fprintf(stderr, "scriptel: no such script file: %s\n", fileName.c_str());
-    return 1;
-  }
+// The engine with the console's boxes and error lines around body. Exceptions out of body
+// are reported (the silent abort is not); they give 1.
+int inSession(ConsoleReporter& reporter, const std::string& fileName, std::string_view source,
+              const std::function<int()>& body) {
+  auto prompter = std::shared_ptr<ConsoleReporter>(&reporter, [](ConsoleReporter*) {});
+  ui::ScopedPrompter boxes(prompter);
   int status = 1;
   try {
-    Engine engine;
+    EngineScope engine;
+    script_component::ScopedEngineListener listening(reporter);
     status = body();
   } catch (const rtl::EAbort&) {
-    // The silent abort: whoever stopped the run has reported it.
+    // Whoever stopped the run has reported it.
   } catch (const std::exception& error) {
-    if (!prompter->reported()) std::fprintf(stderr, "%s\n", error.what());
+    reporter.reportException(error, fileName, source);
   }
   std::fflush(stdout);
   return status;
 }
 
-int runSession(const std::string& fileName, const std::vector<std::string>& params, const RunHooks& hooks) {
-  return withEngine(fileName, [&] {
-    script_host::ScriptRun run;
-    run.fileName = fileName;
-    if (!params.empty()) run.paramText = joined(params);
-    run.observer = hooks.observer;
-    if (script_host::RunScript(run) != script_host::RunOutcome::Completed) return 1;
-    return hooks.afterRun ? hooks.afterRun(*script_host::LastScripter()) : 0;
+}  // namespace
+
+EngineScope::EngineScope() { script_host::StartScriptel(); }
+EngineScope::~EngineScope() { script_host::StopScriptel(); }
+
+int runSession(const SessionRun& run) {
+  ConsoleReporter reporter(run.fileName, run.firstLineShift);
+  if (!run.text && !isReadableFile(run.fileName)) {
+    std::fprintf(stderr, "scriptel: no such script file: %s\n", run.fileName.c_str());
+    return 1;
+  }
+  std::vector<script_component::RunObserver*> observers{&reporter};
+  observers.insert(observers.end(), run.observers.begin(), run.observers.end());
+  ObserverList observer(std::move(observers));
+  return inSession(reporter, run.text ? std::string() : run.fileName, run.text.value_or(std::string()), [&] {
+    RunDirectory directory;
+    script_host::ScriptRun hostRun;
+    hostRun.fileName = run.fileName;
+    hostRun.sourceText = run.text;
+    // This program runs Pascal: a script named without a runner's extension (a #! script)
+    // is one too.
+    if (!run.text && !script_component::FindRunnerEntry(script_component::kRunExtension,
+                                                        script_component::RunnerExtensionOf(run.fileName)))
+      hostRun.language = script_component::kPascalLanguage;
+    hostRun.paramText = run.paramText;
+    hostRun.observer = &observer;
+    const script_host::RunOutcome outcome = script_host::RunScript(hostRun);
+    if (outcome != script_host::RunOutcome::Completed || reporter.errorReported()) return 1;
+    if (run.afterRun) return run.afterRun(*script_host::LastScripter());
+    return int(script_library::SystemExitCode());
+  });
+}
+
+int withEngine(const std::string& fileName, const std::function<int(ConsoleReporter&)>& body) {
+  ConsoleReporter reporter(fileName, 0);
+  if (!isReadableFile(fileName)) {
+    std::fprintf(stderr, "scriptel: no such script file: %s\n", fileName.c_str());
+    return 1;
+  }
+  return inSession(reporter, fileName, {}, [&] {
+    const int status = body(reporter);
+    return reporter.errorReported() ? 1 : status;
   });
 }
 

@@ -3,7 +3,7 @@
 # whose saved program has no optional sections after the image); otherwise a cut may also
 # leave a shorter valid program, so each run only has to end without a crash or sanitizer
 # report. Called with -DSCRIPTEL=... -DSCRIPT=... -DWORK=... -DSTEP=... (cut every STEP bytes).
-set(read_error "Ошибка чтения потока\n")
+set(read_error "damaged.psc: error: Ошибка чтения потока\n")
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/tmp)

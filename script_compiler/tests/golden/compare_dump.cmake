@@ -1,6 +1,9 @@
 # Runs `scriptel dump SCRIPT` and compares the exit code, stdout and stderr with EXPECTED.
-# With SCRIPTEL_UPDATE_GOLDEN set in the environment, EXPECTED is rewritten instead.
-execute_process(COMMAND ${SCRIPTEL} dump ${SCRIPT}
+# With SCRIPTEL_UPDATE_GOLDEN set in the environment, EXPECTED is rewritten instead. The
+# script is named from its own folder, so that error lines do not depend on the checkout.
+get_filename_component(dir ${SCRIPT} DIRECTORY)
+get_filename_component(name ${SCRIPT} NAME)
+execute_process(COMMAND ${SCRIPTEL} dump ${name} WORKING_DIRECTORY ${dir}
   RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(actual "exit ${code}\n${out}${err}")
 if(DEFINED ENV{SCRIPTEL_UPDATE_GOLDEN})
