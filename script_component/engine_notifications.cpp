@@ -4,21 +4,19 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/rtl/engine_context.h"
+
 namespace script_component {
 namespace {
 
-// Engine-wide; moves into the engine context with the rest of the engine's lists. Held
-// while listeners are told, so that none leaves half-way; re-entrant for a listener whose
-// reaction is announced in turn.
+// The lock is held while listeners are told, so that none leaves half-way; re-entrant for
+// a listener whose reaction is announced in turn.
 struct Listeners {
   std::recursive_mutex lock;
   std::vector<EngineListener*> items;
 };
 
-Listeners& engineListeners() {
-  static Listeners listeners;
-  return listeners;
-}
+Listeners& engineListeners() { return rtl::engine().part<Listeners>(); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win32/runtime_dir.h"
 #include "platform/win32/unique_fd.h"
@@ -33,16 +34,12 @@ bool writeAll(int fd, std::string_view text) {
   return true;
 }
 
-// Engine-wide; moves into the engine context with the rest of the host entry's state.
 struct ParamDirectory {
   std::mutex lock;
   std::string dir;
 };
 
-ParamDirectory& paramDirectory() {
-  static ParamDirectory instance;
-  return instance;
-}
+ParamDirectory& paramDirectory() { return rtl::engine().part<ParamDirectory>(); }
 
 // Another user who may write to the directory could swap the file for a link or read the
 // text before the script does.
