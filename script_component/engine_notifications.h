@@ -31,7 +31,8 @@ struct TScriptErrorRecord {
 class EngineListener {
  public:
   virtual void Notify(int32_t code, const TScriptErrorRecord& record) noexcept = 0;
-  // A script file that is not valid UTF-8 was read in the legacy code page named.
+  // A script file (empty: a source text without file) that is not valid UTF-8 was read in
+  // the legacy code page named.
   virtual void SourceRecoded(std::string_view fileName, std::string_view codePage) noexcept = 0;
 
  protected:

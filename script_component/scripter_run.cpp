@@ -1,5 +1,6 @@
 #include "script_component/scripter_run.h"
 
+#include "script_component/engine_notifications.h"
 #include "script_component/scripter.h"
 #include "script_component/scripter_messages.h"
 #include "script_component/source_text.h"
@@ -48,6 +49,11 @@ TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObse
 
 TQzScripter* RunScriptText(const std::string& source, RunObserver* observer) {
   std::string text = source;
+  const std::string codePage = legacySourceCodePage();
+  if (std::optional<std::string> recoded = recodeLegacySource(text, codePage)) {
+    text = std::move(*recoded);
+    AnnounceSourceRecoded({}, codePage);
+  }
   blankInterpreterLine(text);
   return runNewScripter(observer, [&](TQzScripter& scripter) {
     scripter.SetLanguage(kPascalLanguage);

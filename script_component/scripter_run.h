@@ -35,7 +35,8 @@ TQzScripter* RunScriptFile(const std::string& fileName, RunObserver* observer = 
 TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObserver* observer = nullptr,
                              std::string_view language = {});
 // As RunScriptFile, for a Pascal source text that has no file (read from standard input,
-// given on a command line); its units are looked for in the current directory.
+// given on a command line): read as a file would be (legacy code page, #! line); its units
+// are looked for in the current directory.
 TQzScripter* RunScriptText(const std::string& source, RunObserver* observer = nullptr);
 // Runs the scripter, of which the caller holds one reference; lets go of it (freeing it) and
 // leaves nil when the run ended aborted.

@@ -70,7 +70,7 @@ void ConsoleReporter::Notify(int32_t code, const script_component::TScriptErrorR
 
 void ConsoleReporter::SourceRecoded(std::string_view fileName, std::string_view codePage) noexcept {
   try {
-    writeLine(recodedNote(fileName, codePage));
+    writeLine(recodedNote(fileName.empty() ? shownName_ : fileName, codePage));
   } catch (...) {
   }
 }

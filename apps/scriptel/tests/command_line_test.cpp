@@ -181,6 +181,9 @@ TEST_F(CommandLineTest, ASourceInTheLegacyCodePageIsReadAsSuchWithANote) {
   const ProcessResult named = scriptel({"koi.pas"}, {}, {{"SCRIPTEL_SOURCE_CODEPAGE", "koi8-r"}});
   EXPECT_EQ(named.out, "Привет\n");
   EXPECT_THAT(named.err, HasSubstr("read as koi8-r"));
+  const ProcessResult piped = scriptel({"-"}, "begin Writeln('\xcf\xf0\xe8\xe2\xe5\xf2'); end.");
+  EXPECT_EQ(piped.out, "Привет\n");
+  EXPECT_THAT(piped.err, HasSubstr("note: <stdin> is not valid UTF-8"));
 }
 
 TEST_F(CommandLineTest, AScriptFromStandardInputFindsItsUnitsInTheCurrentDirectory) {
