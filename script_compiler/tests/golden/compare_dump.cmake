@@ -1,4 +1,5 @@
 # Runs `scriptel dump SCRIPT` and compares the exit code, stdout and stderr with EXPECTED.
+# A differing listing is written to ACTUAL (in the build tree) and removed again once it matches.
 # With SCRIPTEL_UPDATE_GOLDEN set in the environment, EXPECTED is rewritten instead. The
 # script is named from its own folder, so that error lines do not depend on the checkout.
 get_filename_component(dir ${SCRIPT} DIRECTORY)
@@ -15,6 +16,7 @@ if(NOT EXISTS ${EXPECTED})
 endif()
 file(READ ${EXPECTED} expected)
 if(NOT actual STREQUAL expected)
-  file(WRITE ${EXPECTED}.actual "${actual}")
-  message(FATAL_ERROR "Listing differs from ${EXPECTED}; actual written to ${EXPECTED}.actual:\n${actual}")
+  file(WRITE ${ACTUAL} "${actual}")
+  message(FATAL_ERROR "Listing differs from ${EXPECTED}; actual written to ${ACTUAL}:\n${actual}")
 endif()
+file(REMOVE ${ACTUAL})
