@@ -15,16 +15,22 @@ struct ErrorListeners {
 };
 ErrorListeners& errorListeners() { return rtl::engine().part<ErrorListeners>(); }
 
+// A copy, so that a listener may stop listening while it is told.
+std::vector<ScriptErrorListener*> currentListeners() {
+  ErrorListeners& state = errorListeners();
+  std::lock_guard guard(state.lock);
+  return state.listeners;
+}
+
 }  // namespace
 
 void AnnounceScriptError(const ScriptErrorRecord& record) {
-  ErrorListeners& state = errorListeners();
-  std::vector<ScriptErrorListener*> listeners;
-  {
-    std::lock_guard guard(state.lock);
-    listeners = state.listeners;
-  }
-  for (ScriptErrorListener* listener : listeners) listener->ScriptErrorAnnounced(kScriptErrorAnnouncement, record);
+  for (ScriptErrorListener* listener : currentListeners())
+    listener->ScriptErrorAnnounced(kScriptErrorAnnouncement, record);
+}
+
+void AnnounceSourceRecoded(std::string_view fileName, std::string_view codePage) {
+  for (ScriptErrorListener* listener : currentListeners()) listener->SourceRecoded(fileName, codePage);
 }
 
 ScopedScriptErrorListener::ScopedScriptErrorListener(ScriptErrorListener& listener) : FListener(listener) {

@@ -8,7 +8,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope_guard.h"
 #include "script_compiler/saved_program.h"
-#include "script_component/engine_notifications.h"
+#include "script_component/error_announcements.h"
 #include "script_component/event_binding.h"
 #include "script_component/global_lock.h"
 #include "script_component/scripter_list.h"

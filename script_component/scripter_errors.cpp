@@ -6,7 +6,6 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope_guard.h"
 #include "platform/ui/prompter.h"
-#include "script_component/engine_notifications.h"
 #include "script_component/error_announcements.h"
 #include "script_component/scripter.h"
 #include "script_component/scripter_messages.h"
@@ -20,6 +19,7 @@ std::string applicationTitle() { return program_invocation_short_name; }
 ScriptErrorRecord errorRecord(const TQzScripter& scripter, const automation::EXCEPINFO& excepInfo, int32_t charNo,
                               int32_t lineNo) {
   ScriptErrorRecord record;
+  record.Scripter = &scripter;
   record.FilerID = scripter.FilerID();
   record.FileName = scripter.ScriptFile();
   record.CharNo = charNo;
@@ -53,9 +53,7 @@ void TQzScripter::DoScriptError(TScriptRunner*, const automation::EXCEPINFO& exc
     OnError(this, excepInfo, charNo + 1, lineNo + 1, handled);
   } else {
     ScriptErrorRecord record = errorRecord(*this, excepInfo, charNo, lineNo);
-    TScriptErrorRecord notified{this, FFilerID, FScriptFile, charNo, lineNo, &excepInfo, false};
     AnnounceScriptError(record);
-    AnnounceScriptError(notified);
     if (InErrorBox) {
       handled = true;
     } else if (FAborted) {
@@ -70,10 +68,8 @@ void TQzScripter::DoScriptError(TScriptRunner*, const automation::EXCEPINFO& exc
     }
     if (handled) {
       record.Continued = true;
-      notified.Continued = true;
       AnnounceScriptError(record);
-      AnnounceScriptError(notified);
-    }
+      }
   }
   if (handled) return;
   FAborted = true;

@@ -1,6 +1,6 @@
 #include "script_component/scripter_run.h"
 
-#include "script_component/engine_notifications.h"
+#include "script_component/error_announcements.h"
 #include "script_component/scripter.h"
 #include "script_component/scripter_messages.h"
 #include "script_component/source_text.h"

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "apps/scriptel/error_line.h"
-#include "platform/automation/bstr.h"
 #include "platform/rtl/exceptions.h"
 #include "script_component/scripter.h"
 #include "script_component/scripter_messages.h"
@@ -47,14 +46,13 @@ std::optional<std::string> ConsoleReporter::chooseDirectory(const ui::DirectoryR
   return console_.chooseDirectory(request);
 }
 
-void ConsoleReporter::Notify(int32_t code, const script_component::TScriptErrorRecord& record) noexcept {
-  if (code != script_component::kScriptErrorNotification || record.Continued) return;
+void ConsoleReporter::ScriptErrorAnnounced(int32_t code, const script_component::ScriptErrorRecord& record) noexcept {
+  if (code != script_component::kScriptErrorAnnouncement || record.Continued) return;
   errorReported_ = true;
   try {
     const bool withoutFile = record.FileName.empty();
     const std::string& name = withoutFile ? shownName_ : record.FileName;
-    const std::string message =
-        record.ExcepInfo ? automation::bstrToUtf8(record.ExcepInfo->bstrDescription) : std::string();
+    const std::string& message = record.Description;
     if (record.LineNo < 0) {
       writeLine(errorLine(name, message));
       return;

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "platform/ui/console_prompter.h"
-#include "script_component/engine_notifications.h"
+#include "script_component/error_announcements.h"
 #include "script_component/scripter_run.h"
 
 namespace scriptel {
 
 class ConsoleReporter final : public ui::Prompter,
-                              public script_component::EngineListener,
+                              public script_component::ScriptErrorListener,
                               public script_component::RunObserver {
  public:
   // shownName names the script when it has no file (read from standard input, given as
@@ -26,7 +26,7 @@ class ConsoleReporter final : public ui::Prompter,
   ui::DialogResult messageBox(const ui::MessageBoxRequest& request) override;
   std::optional<std::string> chooseDirectory(const ui::DirectoryRequest& request) override;
 
-  void Notify(int32_t code, const script_component::TScriptErrorRecord& record) noexcept override;
+  void ScriptErrorAnnounced(int32_t code, const script_component::ScriptErrorRecord& record) noexcept override;
   void SourceRecoded(std::string_view fileName, std::string_view codePage) noexcept override;
 
   // The main block is about to run: from now on errors are run-time errors.

@@ -10,7 +10,7 @@
 #include "apps/scriptel/error_line.h"
 #include "apps/scriptel/run_directory.h"
 #include "platform/rtl/exceptions.h"
-#include "script_component/engine_notifications.h"
+#include "script_component/error_announcements.h"
 #include "script_component/runner_registry.h"
 #include "script_component/scripter_messages.h"
 #include "script_component/scripter_run.h"
@@ -56,7 +56,7 @@ int inSession(ConsoleReporter& reporter, const std::string& fileName, std::strin
   int status = 1;
   try {
     EngineScope engine;
-    script_component::ScopedEngineListener listening(reporter);
+    script_component::ScopedScriptErrorListener listening(reporter);
     status = body();
   } catch (const rtl::EAbort&) {
     // Whoever stopped the run has reported it.

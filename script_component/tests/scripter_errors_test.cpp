@@ -4,7 +4,6 @@
 
 #include "platform/automation/bstr.h"
 #include "platform/rtl/exceptions.h"
-#include "script_component/engine_notifications.h"
 #include "script_component/error_announcements.h"
 #include "script_component/tests/scripter_test_support.h"
 
@@ -67,14 +66,13 @@ TEST_F(ScripterErrorsTest, CancelInTheBoxAbortsTheCallAndOkContinuesAfterTheFail
 }
 
 // What the engine's notification channel carried, one line per announcement.
-class AnnouncementLog final : public EngineListener {
+class AnnouncementLog final : public ScriptErrorListener {
  public:
-  void Notify(int32_t code, const TScriptErrorRecord& record) noexcept override {
+  void ScriptErrorAnnounced(int32_t code, const ScriptErrorRecord& record) override {
     lines.push_back(std::to_string(code) + " " + record.FileName + " " + std::to_string(record.LineNo) + ":" +
-                    std::to_string(record.CharNo) + " " + automation::bstrToUtf8(record.ExcepInfo->bstrDescription) +
+                    std::to_string(record.CharNo) + " " + record.Description +
                     (record.Continued ? " (continued)" : "") + (record.Scripter ? "" : " (no scripter)"));
   }
-  void SourceRecoded(std::string_view, std::string_view) noexcept override {}
   std::vector<std::string> lines;
 };
 
@@ -83,7 +81,7 @@ TEST_F(ScripterErrorsTest, AnErrorIsAnnouncedBeforeTheBoxAndAgainWhenTheRunGoesO
   for (ui::DialogResult answer : {ui::IDCANCEL, ui::IDOK}) {
     SCOPED_TRACE(answer);
     AnnouncementLog log;
-    ScopedEngineListener listening(log);
+    ScopedScriptErrorListener listening(log);
     ScripterRef s(new TQzScripter(nullptr));
     s->SetScriptFile(file);
     prompter->queueAnswer(answer);
@@ -96,7 +94,7 @@ TEST_F(ScripterErrorsTest, AnErrorIsAnnouncedBeforeTheBoxAndAgainWhenTheRunGoesO
   }
   // A host that takes the errors over gets them alone.
   AnnouncementLog log;
-  ScopedEngineListener listening(log);
+  ScopedScriptErrorListener listening(log);
   ScripterRef s(scripterFor(kFailing));
   s->OnError = [](vcl::TObject*, const automation::EXCEPINFO&, int32_t, int32_t, bool& handled) { handled = false; };
   VariantHolder result;

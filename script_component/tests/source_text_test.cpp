@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "script_component/engine_notifications.h"
+#include "script_component/error_announcements.h"
 #include "script_component/tests/scripter_test_support.h"
 
 namespace script_component::testing {
@@ -11,10 +11,10 @@ namespace {
 
 class SourceCodePageTest : public ScripterTest {};
 
-class RecodingLog final : public EngineListener {
+class RecodingLog final : public ScriptErrorListener {
  public:
-  void Notify(int32_t, const TScriptErrorRecord&) noexcept override {}
-  void SourceRecoded(std::string_view fileName, std::string_view codePage) noexcept override {
+  void ScriptErrorAnnounced(int32_t, const ScriptErrorRecord&) override {}
+  void SourceRecoded(std::string_view fileName, std::string_view codePage) override {
     notes.push_back(std::string(fileName) + " as " + std::string(codePage));
   }
   std::vector<std::string> notes;
@@ -40,7 +40,7 @@ TEST_F(SourceCodePageTest, AFileThatIsNotUtf8IsReadInTheLegacyCodePage) {
     SCOPED_TRACE(c.name);
     win32::testing::ScopedEnv setting("SCRIPTEL_SOURCE_CODEPAGE", c.setting);
     RecodingLog log;
-    ScopedEngineListener listening(log);
+    ScopedScriptErrorListener listening(log);
     const std::string file = writeScript("legacy.pas", "begin Writeln('" + c.literal + "'); end.");
     ScripterRef s(new TQzScripter(nullptr));
     s->SetScriptFile(file);
