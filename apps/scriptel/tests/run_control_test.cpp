@@ -16,7 +16,8 @@ using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
 // An endless loop inside a try whose finally part writes a line; the text file opened
-// before it is never closed by the script.
+// before it is never closed by the script. "started" comes from inside the try, so that a
+// signal sent once it is seen always finds the finally part open.
 constexpr const char* kLoop = R"(var
   F: TextFile;
   I: Integer;
@@ -24,8 +25,8 @@ begin
   AssignFile(F, 'log.txt');
   Rewrite(F);
   Writeln(F, 'written before the loop');
-  Writeln('started');
   try
+    Writeln('started');
     while True do
       I := I + 1;
   finally
