@@ -25,7 +25,12 @@ constexpr auto kGracePeriod = std::chrono::seconds(2);
 // What the signal handler may touch: one process has one set of handlers.
 int signalPipe = -1;
 std::atomic<int> signalsSeen{0};  // lock-free, so safe in a handler
+std::atomic<int> firstSignal{0};  // for a run that ends before the watcher has woken
 static_assert(std::atomic<int>::is_always_lock_free);
+
+RunStop::Reason reasonOf(int signo) {
+  return signo == SIGTERM ? RunStop::Reason::Terminated : RunStop::Reason::Interrupted;
+}
 
 constexpr char kInterruptedAgain[] = "\nscriptel: interrupted\n";
 
@@ -35,6 +40,7 @@ void onSignal(int signo) {
     [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, kInterruptedAgain, sizeof kInterruptedAgain - 1);
     ::_exit(128 + signo);
   }
+  firstSignal = signo;
   const unsigned char byte = static_cast<unsigned char>(signo);
   [[maybe_unused]] ssize_t n = ::write(signalPipe, &byte, 1);
 }
@@ -61,6 +67,7 @@ RunStop::RunStop(Limits limits, std::function<void()> cleanUp) : limits_(limits)
   if (::pipe2(wakeUp_, O_CLOEXEC) != 0) throw rtl::EInOutError("cannot watch for Ctrl-C: pipe failed");
   signalPipe = wakeUp_[1];
   signalsSeen = 0;
+  firstSignal = 0;
   // The watcher must not take the signals: they are to interrupt what the run waits for.
   sigset_t blocked, previous;
   sigemptyset(&blocked);
@@ -96,7 +103,7 @@ void RunStop::watch() {
     if (ready > 0) {
       unsigned char byte = 0;
       if (::read(wakeUp_[0], &byte, 1) != 1 || byte == 0) return;  // the run is over
-      request(byte == SIGTERM ? Reason::Terminated : Reason::Interrupted);
+      request(reasonOf(byte));
     } else if (graceEnds && Clock::now() >= *graceEnds) {
       forceExit();
     } else if (deadline && Clock::now() >= *deadline) {
@@ -149,7 +156,10 @@ void RunStop::Finished(script_component::TQzScripter&) noexcept {
 std::optional<int> RunStop::report() const {
   std::string message;
   int status = 0;
-  switch (reason_.load()) {
+  Reason reason = reason_;
+  // A signal that ended what the run waited for, while the watcher had yet to wake.
+  if (reason == Reason::None && firstSignal != 0) reason = reasonOf(firstSignal);
+  switch (reason) {
     case Reason::None: return std::nullopt;
     case Reason::Interrupted: message = "interrupted", status = 130; break;
     case Reason::Terminated: message = "terminated", status = 143; break;

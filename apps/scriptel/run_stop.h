@@ -39,7 +39,6 @@ class RunStop final : public script_component::RunObserver {
   void Prepared(script_component::TQzScripter& scripter) override;
   void Finished(script_component::TQzScripter& scripter) noexcept override;
 
-  Reason reason() const noexcept { return reason_; }
   // When the run was stopped: writes why on stderr and gives the exit status.
   std::optional<int> report() const;
 

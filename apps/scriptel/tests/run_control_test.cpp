@@ -70,7 +70,7 @@ TEST_F(RunControlTest, ASignalStopsTheScriptRunsItsFinallyPartsAndFlushesItsFile
 }
 
 TEST_F(RunControlTest, ASecondCtrlCEndsTheProcessAtOnce) {
-  write("stuck.pas", "begin\n  Writeln('started');\n  try\n    while True do ;\n  finally\n"
+  write("stuck.pas", "begin\n  try\n    Writeln('started');\n    while True do ;\n  finally\n"
                      "    Writeln('cleaning up');\n    while True do ;\n  end;\nend.");
   ChildProcess process(options({"stuck.pas"}));
   ASSERT_TRUE(process.waitForOutput("started\n"));
@@ -88,7 +88,8 @@ TEST_F(RunControlTest, LimitsStopARunawayScriptWithStatus124) {
     const char* message;
   };
   const Case cases[] = {
-      {{"run", "--timeout", "0.3", "loop.pas"}, "scriptel: stopped after 0.3 seconds (--timeout)\n"},
+      // The time counts from the start of the process: enough for a loaded machine to reach the loop.
+      {{"run", "--timeout", "1.5", "loop.pas"}, "scriptel: stopped after 1.5 seconds (--timeout)\n"},
       {{"run", "--max-steps", "5000", "loop.pas"}, "scriptel: stopped after 5000 steps (--max-steps)\n"},
   };
   for (const Case& c : cases) {
