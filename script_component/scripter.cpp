@@ -7,10 +7,12 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope_guard.h"
+#include "platform/vcl/forms.h"
 #include "script_compiler/saved_program.h"
 #include "script_component/error_announcements.h"
 #include "script_component/event_binding.h"
 #include "script_component/global_lock.h"
+#include "script_component/module_class.h"
 #include "script_component/scripter_list.h"
 #include "script_component/scripter_messages.h"
 #include "script_component/source_text.h"
@@ -48,15 +50,29 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
-// Forms and data modules are the components a module may be; the classes arrive with the
-// form library and are found by name so that this unit does not depend on it.
+// Forms and data modules are the components a module may be.
 bool isFormOrDataModule(const vcl::TComponent* component) {
-  for (const char* name : {"TCustomForm", "TDataModule"}) {
-    const vcl::TClass* cls = vcl::GetClass(name);
-    if (cls && component->InheritsFrom(cls)) return true;
-  }
-  return false;
+  return component->InheritsFrom(&vcl::TCustomForm::staticClass()) ||
+         component->InheritsFrom(&vcl::TDataModule::staticClass());
 }
+
+// The module form's close hook is taken off while the form's events are bound or unbound,
+// so that the chain of its close handlers is the form file's.
+class CloseHookSuspension {
+ public:
+  explicit CloseHookSuspension(TQzScripter& scripter) noexcept : scripter_(scripter), hooked_(scripter.CloseHooked()) {
+    if (hooked_) scripter_.UnhookFormClose();
+  }
+  ~CloseHookSuspension() {
+    if (hooked_) scripter_.HookFormClose();
+  }
+  CloseHookSuspension(const CloseHookSuspension&) = delete;
+  CloseHookSuspension& operator=(const CloseHookSuspension&) = delete;
+
+ private:
+  TQzScripter& scripter_;
+  bool hooked_;
+};
 
 }  // namespace
 
@@ -102,6 +118,7 @@ TQzScripter::~TQzScripter() {
   if (RunInfo && RunInfo->Runner) RunInfo->Runner->ScripterGone = true;
   Reset();
   if (FModule) FModule->RemoveFreeNotification(this);
+  ReleaseModuleClass();
 }
 
 void TQzScripter::SetModule(vcl::TComponent* value) {
@@ -272,7 +289,10 @@ bool TQzScripter::CreateRunInfo(const TRunnerEntry& entry, vcl::TComponent* runn
     return false;
   }
   // The form file's handler names become calls of the script's routines.
-  if (FBindEvents && runnerModule) BindModuleEvents(runnerModule, runner, true);
+  if (FBindEvents && runnerModule) {
+    CloseHookSuspension suspended(*this);
+    BindModuleEvents(runnerModule, runner, true);
+  }
   freeBuilt.dismiss();
   return true;
 }
@@ -304,8 +324,17 @@ void TQzScripter::CallFunctionByName(std::string_view name, Variant& result) {
   CallFunction(text.c_str(), 0, nullptr, result);
 }
 
-// Showing a form modally comes with the form library; a module is no form until then.
-void TQzScripter::Run(Variant& result) { CallFunctionByName("", result); }
+// With ModalRun, a form module is then shown modally and its modal result is the result.
+void TQzScripter::Run(Variant& result) {
+  CallFunctionByName("", result);
+  if (FAborted || !ModalRun) return;
+  vcl::TCustomForm* form = ModuleForm();
+  if (!form) return;
+  form->Hide();
+  const int32_t modalResult = form->ShowModal();
+  automation::variantClear(result);
+  result = Variant::fromInt(modalResult);
+}
 
 void TQzScripter::ReleaseRunInfo() noexcept {
   UserVars.clear();
@@ -317,6 +346,8 @@ void TQzScripter::ReleaseRunInfo() noexcept {
     unit->RemoveFreeNotification(this);
     unit->Release();
   }
+  for (auto it = FLoadedModules.rbegin(); it != FLoadedModules.rend(); ++it)
+    UnbindModuleEvents(*it, RunInfo->Runner.get());
   FreeRunInfo();
 }
 
@@ -324,7 +355,10 @@ void TQzScripter::FreeRunInfo() noexcept {
   if (!RunInfo) return;
   std::unique_ptr<TRunInfo> info = std::move(RunInfo);
   if (TScriptRunner* runner = info->Runner.get()) {
-    if (info->Module) UnbindModuleEvents(info->Module, runner);
+    if (info->Module) {
+      CloseHookSuspension suspended(*this);
+      UnbindModuleEvents(info->Module, runner);
+    }
     runner->Reset();
     if (runner->SelfWrapper) runner->SelfWrapper->detachRunner();
     runner->SelfWrapper = nullptr;
@@ -343,6 +377,7 @@ void TQzScripter::ForgetRunModule() noexcept {
 void TQzScripter::Shutdown() noexcept {
   if (Closed) return;
   Closed = true;
+  UnhookFormClose();
   if (FOwnsModule && FModule) {
     vcl::TComponent* module = FModule;
     SetModule(nullptr);
@@ -361,6 +396,15 @@ void TQzScripter::Reset() {
 void TQzScripter::Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) {
   TQzSimpleScripter::Notification(AComponent, Operation);
   if (Operation != vcl::TOperation::opRemove) return;
+  // A form that is going keeps no hook of ours.
+  if (AComponent == FHookedForm) {
+    FHookedForm = nullptr;
+    PreviousCloseHandler = {};
+  }
+  if (std::erase(FLoadedModules, AComponent)) {
+    if (TScriptRunner* runner = Runner()) UnbindModuleEvents(AComponent, runner);
+    return;
+  }
   auto unit = std::find(FUnits.begin(), FUnits.end(), AComponent);
   if (unit != FUnits.end()) {
     TQzScripter* gone = *unit;

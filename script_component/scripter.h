@@ -14,13 +14,20 @@
 
 #include "platform/automation/dispatch.h"
 #include "platform/vcl/component.h"
+#include "platform/vcl/events.h"
+#include "platform/vcl/form_handler_names.h"
 #include "script_component/event_items.h"
 #include "script_component/runner_registry.h"
 #include "script_component/script_runner.h"
 
+namespace vcl {
+class TCustomForm;
+}
+
 namespace script_component {
 
 class TQzScripter;
+class TModuleClass;
 
 // Event types; CharNo and LineNo given to OnError are 1-based.
 using TScriptErrorHandler = std::function<void(vcl::TObject* sender, const automation::EXCEPINFO& excepInfo,
@@ -145,8 +152,24 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   TQzScripter* GetUnitScripter(std::string_view unitName);
   void LinkUnit(TQzScripter* unit);
   virtual bool GetUnitFileName(std::string_view unitName, std::string& filerID, std::string& fileName);
-  // Module forms arrive with the form reader; until then no form file gives a module.
+  // Reads a module form file into a new instance of a class made for it; nil when there is
+  // no such file or OnAutoCreateForm said no.
   virtual vcl::TComponent* LoadModuleFile(const std::string& filerID, const std::string& fileName);
+
+  // Module forms. ModuleCreated fills an instance of the module class that a script made;
+  // ModuleDestroyed is told first when an instance goes.
+  void ModuleCreated(vcl::TComponent* instance);
+  void ModuleDestroyed(vcl::TComponent* instance) noexcept;
+  // The form module closes with the close action "free" when this scripter is its own root
+  // and owns it; its previous close handler is still called first.
+  void HookFormClose();
+  // The OnCreate of the module (after the outermost preparation).
+  void CallModuleCreated();
+  const std::vector<vcl::TComponent*>& LoadedModules() const noexcept { return FLoadedModules; }
+  // The module when it is a form, else nil.
+  vcl::TCustomForm* ModuleForm() const noexcept;
+  bool CloseHooked() const noexcept { return FHookedForm != nullptr; }
+  void UnhookFormClose() noexcept;
 
   // The error protocol: the runner's errors (0-based positions) land here.
   void DoScriptError(TScriptRunner* sender, const automation::EXCEPINFO& excepInfo, int32_t charNo, int32_t lineNo,
@@ -169,7 +192,7 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   const std::vector<std::string>& UsesList() const noexcept { return FUsesList; }
   const std::vector<TQzScripter*>& Units() const noexcept { return FUnits; }
   std::string ModuleClassName() const override { return FModuleClassName; }
-  const vcl::TClass* ModuleClass() const override { return FModuleClass; }
+  const vcl::TClass* ModuleClass() const override;
 
  protected:
   void Notification(vcl::TComponent* AComponent, vcl::TOperation Operation) override;
@@ -188,6 +211,11 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   void Shutdown() noexcept;
   void RemoveUnitItems(const TQzScripter* unit);
   std::string UnitItemName() const;
+  void FormClose(vcl::TObject* sender, vcl::TCloseAction& action);
+  // Reads a module form file's stream into instance; the handler names it gives are kept by
+  // the Filer and become the module class's method table.
+  void ReadModuleForm(const std::string& binary, vcl::TComponent* instance);
+  void ReleaseModuleClass() noexcept;
 
   std::unique_ptr<TEventItems> FEvents;
   std::string FLanguage;
@@ -215,8 +243,13 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   int FEventsDisabled = 0;
   std::vector<std::string> FUsesList;
   std::string FModuleClassName;
-  const vcl::TClass* FModuleClass = nullptr;
+  TModuleClass* FModuleClass = nullptr;  // the scripter's reference
   std::string ModuleFileName, ModuleFilerID;
+  vcl::TFormHandlerNames Filer;
+  std::vector<vcl::TComponent*> FLoadedModules;
+  // The module form whose OnClose is FormClose, and the handler it had before.
+  vcl::TCustomForm* FHookedForm = nullptr;
+  vcl::TCloseEvent PreviousCloseHandler;
   bool FOwnsModule = false;
   bool FChanged = false;
   bool FAborted = false;

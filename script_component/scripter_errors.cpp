@@ -6,6 +6,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/scope_guard.h"
 #include "platform/ui/prompter.h"
+#include "platform/vcl/forms.h"
 #include "script_component/error_announcements.h"
 #include "script_component/scripter.h"
 #include "script_component/scripter_messages.h"
@@ -73,7 +74,8 @@ void TQzScripter::DoScriptError(TScriptRunner*, const automation::EXCEPINFO& exc
   }
   if (handled) return;
   FAborted = true;
-  // Closing an owned module form comes with the form library.
+  if (!FOwnsModule) return;
+  if (vcl::TCustomForm* form = ModuleForm()) form->Close();
 }
 
 void TQzScripter::RaiseError(std::string_view message) {

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 #include "platform/rtl/engine_context.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/vcl/fixups.h"
+#include "platform/vcl/forms.h"
 #include "script_compiler/text_compare.h"
 #include "script_component/global_lock.h"
 #include "script_component/scripter.h"
@@ -16,9 +20,22 @@ struct Lists {
   std::vector<TQzScripter*> scripters;  // sorted by address
   std::vector<TQzScripter*> moduleScripters;
   int loadDepth = 0;
+  const TQzScripter* visibleRoot = nullptr;  // whose data modules references find
 };
 
 Lists& lists() { return rtl::engine().part<Lists>(); }
+
+vcl::TComponent* findRootDataModule(std::string_view name) {
+  std::lock_guard lock(GlobalLock());
+  const TQzScripter* root = lists().visibleRoot;
+  if (!root) return nullptr;
+  for (TQzScripter* s : lists().scripters) {
+    vcl::TComponent* module = s->Root() == root ? s->GetModule() : nullptr;
+    if (module && module->InheritsFrom(&vcl::TDataModule::staticClass()) && rtl::sameName(module->Name(), name))
+      return module;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -75,11 +92,29 @@ void BeginLoad() {
   ++lists().loadDepth;
 }
 
-// The creation events of modules read from form files are raised here once forms exist;
-// until then no scripter owns a module.
+// The outermost preparation's end raises the creation events of the modules read from form
+// files, once every unit of the chain is loaded.
 void EndLoad() noexcept {
+  std::vector<automation::ComPtr<TQzScripter>> created;
+  {
+    std::lock_guard lock(GlobalLock());
+    if (--lists().loadDepth > 0) return;
+    for (TQzScripter* s : lists().moduleScripters)
+      if (s->OwnsModule()) created.emplace_back(s);
+  }
+  for (const auto& s : created) s->CallModuleCreated();
+}
+
+RootModulesVisible::RootModulesVisible(const TQzScripter* root) {
   std::lock_guard lock(GlobalLock());
-  --lists().loadDepth;
+  saved_ = std::exchange(lists().visibleRoot, root);
+  vcl::RegisterFindGlobalComponentProc(&findRootDataModule);
+}
+
+RootModulesVisible::~RootModulesVisible() {
+  std::lock_guard lock(GlobalLock());
+  lists().visibleRoot = saved_;
+  if (!saved_) vcl::UnregisterFindGlobalComponentProc(&findRootDataModule);
 }
 
 void releaseAllScripters() noexcept {

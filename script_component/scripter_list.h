@@ -24,6 +24,19 @@ int LoadDepth() noexcept;
 void BeginLoad();
 void EndLoad() noexcept;
 
+// While it lasts, references that form files make to data modules by name find the data
+// modules of the scripters of this root (scopes nest).
+class RootModulesVisible {
+ public:
+  explicit RootModulesVisible(const TQzScripter* root);
+  ~RootModulesVisible();
+  RootModulesVisible(const RootModulesVisible&) = delete;
+  RootModulesVisible& operator=(const RootModulesVisible&) = delete;
+
+ private:
+  const TQzScripter* saved_;
+};
+
 // Library unload: releases every scripter in the list until it is empty.
 void releaseAllScripters() noexcept;
 

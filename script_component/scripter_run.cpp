@@ -1,5 +1,6 @@
 #include "script_component/scripter_run.h"
 
+#include "platform/vcl/forms.h"
 #include "script_component/error_announcements.h"
 #include "script_component/scripter.h"
 #include "script_component/scripter_messages.h"
@@ -61,7 +62,6 @@ TQzScripter* RunScriptText(const std::string& source, RunObserver* observer) {
   });
 }
 
-// Showing a module form after the run, and hooking its close, come with the form library.
 void RunScripter(automation::ComPtr<TQzScripter>& scripter, RunObserver* observer) {
   scripter->SetBindEvents(true);
   automation::VariantHolder result;
@@ -79,7 +79,16 @@ void RunScripter(automation::ComPtr<TQzScripter>& scripter, RunObserver* observe
       return;
     }
   }
-  if (scripter->Aborted()) scripter = nullptr;
+  if (scripter->Aborted()) {
+    scripter = nullptr;
+    return;
+  }
+  // The form stays open, and the scripter alive, until the user closes it.
+  if (scripter->ModalRun) return;
+  if (vcl::TCustomForm* form = scripter->ModuleForm()) {
+    form->Show();
+    scripter->HookFormClose();
+  }
 }
 
 }  // namespace script_component

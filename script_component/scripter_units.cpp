@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/fixups.h"
 #include "script_compiler/text_compare.h"
 #include "script_component/scripter.h"
 #include "script_component/scripter_list.h"
@@ -42,6 +43,11 @@ void TQzScripter::LoadUses() {
   for (const std::string& name : FUsesList) {
     if (FAborted) break;
     LoadUnit(name);
+  }
+  // References that this chain's form files make to its data modules, now all loaded.
+  {
+    RootModulesVisible dataModules(FRoot);
+    vcl::GlobalFixupReferences();
   }
   UsesLoaded = true;
 }
@@ -164,9 +170,5 @@ void TQzScripter::UnloadUnit(std::string_view unitName) {
   unit->RemoveFreeNotification(this);
   unit->Release();
 }
-
-// Reading module form files comes with the form reader; until then a script has no module
-// of its own.
-vcl::TComponent* TQzScripter::LoadModuleFile(const std::string&, const std::string&) { return nullptr; }
 
 }  // namespace script_component

@@ -59,8 +59,9 @@ int32_t instanceSize(const TClass* cls) {
 }
 
 TObject* createInstance(const TClass* cls) {
-  if (!cls->NewInstance) throw rtl::EAbstractError(std::string(rtl::messageText(rtl::Msg::SAbstractError)));
-  return cls->NewInstance();
+  vcl::TObject* instance = cls->CreateInstance();
+  if (!instance) throw rtl::EAbstractError(std::string(rtl::messageText(rtl::Msg::SAbstractError)));
+  return instance;
 }
 
 // Destroy, Free and FreeInstance: a C++ instance is released by destroying it.

@@ -160,8 +160,9 @@ void TApplication::BringToFront() {
 }
 
 TCustomForm* TApplication::CreateForm(const TClass& FormClass) {
-  if (!FormClass.InheritsFrom(&TCustomForm::staticClass()) || !FormClass.NewInstance) return nullptr;
-  auto* form = static_cast<TCustomForm*>(FormClass.NewInstance());
+  if (!FormClass.InheritsFrom(&TCustomForm::staticClass())) return nullptr;
+  auto* form = static_cast<TCustomForm*>(FormClass.CreateInstance());
+  if (!form) return nullptr;
   InsertComponent(form);
   if (!FMainForm) FMainForm = form;
   return form;

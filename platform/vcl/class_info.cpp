@@ -38,6 +38,11 @@ TClass::TClass(const char* name, const TClass* parent, TObject* (*factory)(),
       VirtualMethods(std::move(virtualMethods)),
       DynamicMethods(std::move(dynamicMethods)) {}
 
+TObject* TClass::CreateInstance() const {
+  if (NewInstanceOf) return NewInstanceOf(*this);
+  return NewInstance ? NewInstance() : nullptr;
+}
+
 bool TClass::InheritsFrom(const TClass* ancestor) const noexcept {
   for (const TClass* c = this; c; c = c->ClassParent)
     if (c == ancestor) return true;

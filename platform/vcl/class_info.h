@@ -69,12 +69,16 @@ struct TClass {
   const TClass* ClassParent;
   TTypeInfo TypeInfo;                    // kind tkClass, pointing back here
   TObject* (*NewInstance)();             // a default-constructed instance, or nil
+  // Instead of NewInstance, for a class made at run time: the instance learns its class.
+  TObject* (*NewInstanceOf)(const TClass& cls) = nullptr;
   std::vector<TPropInfo> Properties;     // this class's own, in declaration order
   std::vector<TPublishedMethod> Methods;
   std::vector<TMethodSlot> VirtualMethods;
   std::vector<TMethodSlot> DynamicMethods;
 
   bool InheritsFrom(const TClass* ancestor) const noexcept;
+  // A new default instance, through NewInstanceOf or NewInstance; nil without either.
+  TObject* CreateInstance() const;
   // Searched from this class up through its ancestors; names compared without case.
   const TPropInfo* FindProperty(std::string_view name) const noexcept;
   bool OwnsProperty(const TPropInfo* info) const noexcept;  // here or in an ancestor
