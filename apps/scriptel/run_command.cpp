@@ -7,9 +7,11 @@
 #include <memory>
 
 #include "apps/scriptel/line_tracer.h"
+#include "apps/scriptel/open_forms.h"
 #include "apps/scriptel/run_directory.h"
 #include "apps/scriptel/run_stop.h"
 #include "apps/scriptel/script_session.h"
+#include "script_library/SYSTEM_imp.h"
 
 namespace scriptel {
 namespace {
@@ -53,6 +55,11 @@ int runScript(const RunRequest& request) {
   if (request.trace) run.observers.push_back(&tracer);
   RunStop stop({request.timeoutSeconds, request.maxSteps}, &RunDirectory::removeActive);
   run.observers.push_back(&stop);
+  // A script's form answers until it is closed; the exit status is then the script's.
+  run.afterRun = [](script_component::TQzScripter& scripter) {
+    const int served = serveOpenForms(scripter);
+    return served != 0 ? served : int(script_library::SystemExitCode());
+  };
   const int status = runSession(run);
   return stop.report().value_or(status);
 }

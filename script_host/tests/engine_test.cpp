@@ -9,9 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/gui_loader.h"
 #include "platform/ui/scripted_prompter.h"
+#include "platform/vcl/application.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/std_ctrls.h"
 #include "script_component/builtins_console.h"
 #include "script_component/registry.h"
+#include "script_component/scripter.h"
 #include "script_component/scripter_list.h"
 #include "script_host/library_startup.h"
 #include "script_host/tests/host_test_support.h"
@@ -21,6 +26,14 @@ namespace script_host {
 namespace {
 
 using win32::testing::writeFile;
+
+// The toolkit's application that a form made ends with the tests, as the host would end it,
+// so that the leak checker sees it go.
+class EndApplication : public ::testing::Environment {
+ public:
+  void TearDown() override { gui::endApplication(); }
+};
+::testing::Environment* const kEndApplication = ::testing::AddGlobalTestEnvironment(new EndApplication);
 
 // The script's standard output, captured for one test.
 class CapturedOutput {
@@ -83,6 +96,31 @@ TEST_F(EngineTest, ACompileErrorMakesRunPasFail) {
   bool ran = true;
   runPas("begin\n  x := ;\nend.", "", &ran);
   EXPECT_FALSE(ran);
+}
+
+// As the host sees a script with a form: RunPas returns with the form open and the scripter
+// alive, the host's event loop serves the form's events, and closing the form frees both.
+TEST_F(EngineTest, RunPasReturnsWithTheFormOpenAndItsScripterServingItsEvents) {
+  writeFile(script().replace_extension(".dfm"),
+            "object Form1: TForm1\n"
+            "  object Edit1: TEdit\n    Text = 'typed'\n  end\n"
+            "  object Button1: TButton\n    OnClick = Button1Click\n  end\n"
+            "  object Label1: TLabel\n  end\n"
+            "end\n");
+  bool ran = false;
+  runPas("procedure TForm1.Button1Click(Sender: TObject); begin Label1.Caption := Edit1.Text; end;\nbegin end.", "",
+         &ran);
+  ASSERT_TRUE(ran);
+  ASSERT_NE(LastScripter(), nullptr);
+  vcl::TCustomForm* form = LastScripter()->ModuleForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->Visible());
+  static_cast<vcl::TButton*>(form->FindComponent("Button1"))->Click();
+  EXPECT_EQ(static_cast<vcl::TLabel*>(form->FindComponent("Label1"))->Caption(), "typed");
+  form->Close();
+  vcl::Application()->ProcessMessages();
+  EXPECT_TRUE(script_component::ScripterList().empty());
+  EXPECT_EQ(vcl::Screen()->FormCount(), 0);
 }
 
 TEST_F(EngineTest, StopReleasesTheScriptersAndTheRegistrations) {

@@ -1,0 +1,15 @@
+// The program as a host of a script's windows: it turns the event loop while one is open.
+#pragma once
+
+namespace script_component {
+class TQzScripter;
+}
+
+namespace scriptel {
+
+// Handles the user's events while any form is shown, so that the script's form answers
+// until the last one is closed. 1 when the scripter's run ended aborted meanwhile (an error
+// in a handler that the user did not continue after), else 0.
+int serveOpenForms(script_component::TQzScripter& scripter);
+
+}  // namespace scriptel
