@@ -1,18 +1,19 @@
 #include "script_library/Classes_imp.h"
 
-#include "platform/vcl/component.h"
-#include "platform/vcl/events.h"
+#include "script_library/classes_imp_groups.h"
 
 namespace script_library {
 
 namespace {
 
+using namespace classes;
+
 void startClasses(LibraryUnit& unit) {
-  unit.eventType<vcl::TNotifyEvent>();
-  unit.eventType<vcl::THelpEvent>();
-  unit.eventType<vcl::TGetStrProc>();
-  unit.eventType<vcl::TGetChildProc>();
-  unit.eventType<vcl::TThreadMethod>();
+  for (auto group : {registerRecordTypes, registerRoutines, registerListMethods, registerStreamMethods,
+                     registerFilerMethods, registerComponentMethods, registerThreadMethods, registerEventTypes,
+                     registerClasses, registerConstants, registerListProperties, registerStreamProperties,
+                     registerFilerProperties, registerComponentProperties, registerThreadProperties, registerVariables})
+    group(unit);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/automation/variant_ops.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format.h"
+#include "script_component/registry.h"
 #include "script_component/wrappers.h"
 #include "script_library/sysutils_exceptions.h"
 #include "script_library/sysutils_groups.h"
@@ -99,8 +100,8 @@ void writeHelpContext(vcl::TObject* instance, Variant* args, const script_compon
   exceptionOf(instance)->FHelpContext = automation::varToInt32(automation::variantDeref(args[0]));
 }
 
-// The class of a native error's exception object: the registered one of its name, else
-// Exception.
+// The class of a native error's exception object: the registered exception class of its
+// name, else Exception.
 const vcl::TClass* classOfError(const std::exception_ptr& error) {
   std::string_view name = "Exception";
   try {
@@ -109,10 +110,9 @@ const vcl::TClass* classOfError(const std::exception_ptr& error) {
     name = e.className();
   } catch (...) {
   }
-  const vcl::TClass* const* classes = exceptionClasses();
-  for (size_t i = 0; i < kExceptionClassCount; ++i)
-    if (rtl::sameName(classes[i]->ClassName, name)) return classes[i];
-  return &Exception::staticClass();
+  // Other units (the class library's) register exception classes of their own.
+  const vcl::TClass* cls = script_component::FindScriptClass(name);
+  return cls && cls->InheritsFrom(&Exception::staticClass()) && cls->NewInstance ? cls : &Exception::staticClass();
 }
 
 // The exception being handled; a native error (a run-time error, a routine's failure) gets

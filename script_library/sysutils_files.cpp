@@ -304,6 +304,8 @@ bool RemoveDir(const AnsiString& dir) { return !dir.empty() && ::rmdir(dir.c_str
 
 }  // namespace
 
+bool scriptOwnsHandle(int32_t handle) { return openFiles().has(handle); }
+
 void registerFilesByHandle(LibraryUnit& unit) {
   unit.routine("FileOpen", &FileOpen);
   unit.routine("FileCreate", &FileCreate);

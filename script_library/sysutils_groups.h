@@ -41,6 +41,9 @@ void registerExceptionProperties(LibraryUnit& unit);
 void registerConstants(LibraryUnit& unit);
 void registerVariables(LibraryUnit& unit);
 
+// Whether handle is a file the script opened with FileOpen or FileCreate and has not closed.
+bool scriptOwnsHandle(int32_t handle);
+
 using rtl::ansiCompare;
 using rtl::ansiLower;
 using rtl::ansiUpper;

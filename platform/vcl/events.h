@@ -12,6 +12,9 @@
 namespace vcl {
 
 class TComponent;
+class TReader;
+class TStream;
+class TWriter;
 
 // Codes below this are the numbers a form file gives to handler names it could not
 // resolve (see the reader); they are never called.
@@ -58,11 +61,12 @@ concept EventType = std::is_base_of_v<TMethod, T> && requires { typename T::Sign
     using TEvent::TEvent;                                \
     static const ::vcl::TTypeInfo& typeInfo() noexcept;  \
   }
-#define VCL_EVENT_TYPE_INFO(Name)                                     \
-  const ::vcl::TTypeInfo& Name::typeInfo() noexcept {                 \
-    static const ::vcl::TTypeInfo info{::vcl::TTypeKind::tkMethod, #Name}; \
-    return info;                                                      \
+#define VCL_EVENT_TYPE_INFO_NAMED(Name, TypeName)                        \
+  const ::vcl::TTypeInfo& Name::typeInfo() noexcept {                    \
+    static const ::vcl::TTypeInfo info{::vcl::TTypeKind::tkMethod, TypeName}; \
+    return info;                                                         \
   }
+#define VCL_EVENT_TYPE_INFO(Name) VCL_EVENT_TYPE_INFO_NAMED(Name, #Name)
 
 namespace detail {
 template <auto M>
@@ -106,6 +110,16 @@ VCL_EVENT_TYPE(THelpEvent, bool(uint16_t Command, int32_t Data, bool& CallHelp))
 VCL_EVENT_TYPE(TGetStrProc, void(const automation::AnsiString& S));
 VCL_EVENT_TYPE(TGetChildProc, void(TComponent* Child));
 VCL_EVENT_TYPE(TThreadMethod, void());
+VCL_EVENT_TYPE(TReadComponentsProc, void(TComponent* Component));
+// The filer's own procedure types of these names are plain functions (filer.h); their
+// event types, registered under the same names, are these.
+VCL_EVENT_TYPE(TReaderProcEvent, void(TReader* Reader));
+VCL_EVENT_TYPE(TWriterProcEvent, void(TWriter* Writer));
+VCL_EVENT_TYPE(TStreamProcEvent, void(TStream* Stream));
+VCL_EVENT_TYPE(TReaderError, void(TReader* Reader, const automation::AnsiString& Message, bool& Handled));
+VCL_EVENT_TYPE(TFindMethodEvent, void(TReader* Reader, const automation::AnsiString& MethodName, void*& Address, bool& Error));
+VCL_EVENT_TYPE(TReferenceNameEvent, void(TReader* Reader, automation::AnsiString& Name));
+VCL_EVENT_TYPE(TSetNameEvent, void(TReader* Reader, TComponent* Component, automation::AnsiString& Name));
 VCL_EVENT_TYPE(TCloseEvent, void(TObject* Sender, TCloseAction& Action));
 VCL_EVENT_TYPE(TCloseQueryEvent, void(TObject* Sender, bool& CanClose));
 // E is the exception object scripts see.
