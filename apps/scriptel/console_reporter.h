@@ -25,6 +25,9 @@ class ConsoleReporter final : public ui::Prompter,
 
   ui::DialogResult messageBox(const ui::MessageBoxRequest& request) override;
   std::optional<std::string> chooseDirectory(const ui::DirectoryRequest& request) override;
+  // A script's own message dialogs and questions report nothing of the run.
+  int32_t messageDialog(const ui::MessageDialogRequest& request) override { return console_.messageDialog(request); }
+  std::optional<std::string> askText(const ui::TextRequest& request) override { return console_.askText(request); }
 
   void ScriptErrorAnnounced(int32_t code, const script_component::ScriptErrorRecord& record) noexcept override;
   void SourceRecoded(std::string_view fileName, std::string_view codePage) noexcept override;

@@ -272,6 +272,8 @@ class GuiModule {
   virtual void setScreenCursor(int32_t cursor) = 0;  // crDefault: each control's own
 
   virtual ui::DialogResult messageBox(const ui::MessageBoxRequest& request) = 0;
+  virtual int32_t messageDialog(const ui::MessageDialogRequest& request) = 0;
+  virtual std::optional<std::string> askText(const ui::TextRequest& request) = 0;
   virtual std::optional<std::string> chooseDirectory(const ui::DirectoryRequest& request) = 0;
   // The common dialogs; the find dialog stays open after the call and tells its listener.
   virtual std::optional<ui::FileChoice> chooseFile(const ui::FileRequest& request) = 0;

@@ -25,9 +25,15 @@ DialogResult QtPrompter::messageBox(const MessageBoxRequest& request) {
   return module ? module->messageBox(request) : fallback_.messageBox(request);
 }
 
-int32_t QtPrompter::messageDialog(const MessageDialogRequest& request) { return fallback_.messageDialog(request); }
+int32_t QtPrompter::messageDialog(const MessageDialogRequest& request) {
+  gui::GuiModule* module = boxModule();
+  return module ? module->messageDialog(request) : fallback_.messageDialog(request);
+}
 
-std::optional<std::string> QtPrompter::askText(const TextRequest& request) { return fallback_.askText(request); }
+std::optional<std::string> QtPrompter::askText(const TextRequest& request) {
+  gui::GuiModule* module = boxModule();
+  return module ? module->askText(request) : fallback_.askText(request);
+}
 
 std::optional<std::string> QtPrompter::chooseDirectory(const DirectoryRequest& request) {
   gui::GuiModule* module = boxModule();

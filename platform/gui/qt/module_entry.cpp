@@ -70,6 +70,8 @@ class QtGuiModule final : public GuiModule {
   }
 
   ui::DialogResult messageBox(const ui::MessageBoxRequest& request) override { return showMessageBox(request); }
+  int32_t messageDialog(const ui::MessageDialogRequest& request) override { return showMessageDialog(request); }
+  std::optional<std::string> askText(const ui::TextRequest& request) override { return qt::askText(request); }
   std::optional<std::string> chooseDirectory(const ui::DirectoryRequest& request) override {
     return qt::chooseDirectory(request);
   }

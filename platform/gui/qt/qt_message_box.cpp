@@ -1,6 +1,7 @@
 #include "platform/gui/qt/qt_message_box.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -33,15 +34,24 @@ QMessageBox::StandardButton qtButton(DialogResult answer) {
   return QMessageBox::NoButton;
 }
 
+// A box with its icon, title and text, without buttons yet.
+std::unique_ptr<QMessageBox> emptyBox(Icon icon, const std::string& caption, const std::string& text) {
+  auto box = std::make_unique<QMessageBox>();
+  box->setIcon(qtIcon(icon));
+  box->setWindowTitle(QString::fromStdString(withUnixLineBreaks(caption)));
+  // Windows shows the text as it is; rich-text markup in a message must not be rendered.
+  box->setTextFormat(Qt::PlainText);
+  box->setText(QString::fromStdString(withUnixLineBreaks(text)));
+  return box;
+}
+
+// The property that keeps a dialog button's answer.
+constexpr char kAnswer[] = "scriptelAnswer";
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> buildMessageBox(const MessageBoxRequest& request) {
-  auto box = std::make_unique<QMessageBox>();
-  box->setIcon(qtIcon(request.icon));
-  box->setWindowTitle(QString::fromStdString(withUnixLineBreaks(request.caption)));
-  // Windows shows the text as it is; rich-text markup in a message must not be rendered.
-  box->setTextFormat(Qt::PlainText);
-  box->setText(QString::fromStdString(withUnixLineBreaks(request.text)));
+  std::unique_ptr<QMessageBox> box = emptyBox(request.icon, request.caption, request.text);
   DialogResult escape = negativeAnswer(request.buttons);
   for (DialogResult answer : buttonAnswers(request.buttons)) {
     QPushButton* button = box->addButton(qtButton(answer));
@@ -63,6 +73,42 @@ DialogResult showMessageBox(const MessageBoxRequest& request) {
   std::unique_ptr<QMessageBox> box = buildMessageBox(request);
   box->exec();
   return answerOf(*box, request.buttons);
+}
+
+std::unique_ptr<QMessageBox> buildMessageDialog(const MessageDialogRequest& request) {
+  std::unique_ptr<QMessageBox> box = emptyBox(request.icon, request.caption, request.text);
+  for (size_t i = 0; i < request.buttons.size(); ++i) {
+    const DialogButton& b = request.buttons[i];
+    // The toolkit marks keys with "&" as the class library does.
+    QPushButton* button = box->addButton(QString::fromStdString(b.caption), QMessageBox::AcceptRole);
+    button->setProperty(kAnswer, b.answer);
+    if (static_cast<int32_t>(i) == request.defaultButton) box->setDefaultButton(button);
+    if (b.answer == request.dismissAnswer) box->setEscapeButton(button);
+  }
+  if (request.position) box->move(request.position->first, request.position->second);
+  return box;
+}
+
+int32_t answerOf(const QMessageBox& box, const MessageDialogRequest& request) {
+  // Escape and the close box press the button of the dismiss answer; when it is no button of
+  // the dialog, the toolkit keeps the dialog open until one is pressed.
+  QAbstractButton* clicked = box.clickedButton();
+  return clicked ? clicked->property(kAnswer).toInt() : request.dismissAnswer;
+}
+
+int32_t showMessageDialog(const MessageDialogRequest& request) {
+  std::unique_ptr<QMessageBox> box = buildMessageDialog(request);
+  box->exec();
+  return answerOf(*box, request);
+}
+
+std::optional<std::string> askText(const TextRequest& request) {
+  bool confirmed = false;
+  QString text = QInputDialog::getText(nullptr, QString::fromStdString(withUnixLineBreaks(request.caption)),
+                                       QString::fromStdString(withUnixLineBreaks(request.prompt)), QLineEdit::Normal,
+                                       QString::fromStdString(request.initial), &confirmed);
+  if (!confirmed) return std::nullopt;
+  return text.toStdString();
 }
 
 std::optional<std::string> chooseDirectory(const DirectoryRequest& request) {

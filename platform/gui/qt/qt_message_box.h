@@ -18,6 +18,15 @@ std::unique_ptr<QMessageBox> buildMessageBox(const ui::MessageBoxRequest& reques
 ui::DialogResult answerOf(const QMessageBox& box, ui::Buttons buttons);
 
 ui::DialogResult showMessageBox(const ui::MessageBoxRequest& request);
+
+// A message dialog with the request's own buttons ("&" marks their keys), its default and
+// its dismiss answer on Escape and the close box, placed where the request says.
+std::unique_ptr<QMessageBox> buildMessageDialog(const ui::MessageDialogRequest& request);
+// The answer of a finished dialog built for the request.
+int32_t answerOf(const QMessageBox& box, const ui::MessageDialogRequest& request);
+int32_t showMessageDialog(const ui::MessageDialogRequest& request);
+// The toolkit's line input: the text confirmed, or nothing when cancelled.
+std::optional<std::string> askText(const ui::TextRequest& request);
 // The toolkit's directory dialog with the prompt as its title, directories only.
 std::optional<std::string> chooseDirectory(const ui::DirectoryRequest& request);
 

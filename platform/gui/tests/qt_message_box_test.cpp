@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -108,6 +109,73 @@ TEST_F(QtMessageBoxTest, ShowsTheBoxModallyAndReturnsTheButtonChosen) {
     whenShown<QMessageBox>(c.act);
     EXPECT_EQ(showMessageBox({"text", "caption", c.buttons, Icon::Question}), c.expected);
   }
+}
+
+// A dialog as the class library's message dialog asks for it: its own captions and answers,
+// Enter on the default, Escape and the close box on the dismiss answer.
+MessageDialogRequest confirmation() {
+  return {"<i>Save</i> changes?\r\nNow", "Confirm", Icon::Question,
+          {{"&Yes", IDYES}, {"N&o to All", 9}, {"Cancel", IDCANCEL}}, 1, IDCANCEL, std::pair{40, 30}};
+}
+
+TEST_F(QtMessageBoxTest, BuildsAMessageDialogWithTheRequestsOwnButtons) {
+  std::unique_ptr<QMessageBox> box = buildMessageDialog(confirmation());
+  EXPECT_EQ(box->windowTitle(), "Confirm");
+  EXPECT_EQ(box->text(), "<i>Save</i> changes?\nNow");
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->icon(), QMessageBox::Question);
+  QStringList captions;
+  for (QAbstractButton* b : box->buttons()) captions << b->text();
+  EXPECT_EQ(captions, (QStringList{"&Yes", "N&o to All", "Cancel"}));
+  EXPECT_EQ(box->defaultButton()->text(), "N&o to All");
+  EXPECT_EQ(box->escapeButton()->text(), "Cancel");
+  EXPECT_EQ(box->pos(), QPoint(40, 30));
+  EXPECT_EQ(answerOf(*box, confirmation()), IDCANCEL) << "nothing pressed yet";
+}
+
+TEST_F(QtMessageBoxTest, AMessageDialogAnswersWithThePressedButtonsAnswer) {
+  auto press = [](const char* caption) {
+    return [caption](QMessageBox& box) {
+      for (QAbstractButton* b : box.buttons())
+        if (b->text() == caption) b->click();
+    };
+  };
+  auto key = [](Qt::Key which) {
+    return [which](QMessageBox& box) {
+      QKeyEvent event(QEvent::KeyPress, which, Qt::NoModifier);
+      QApplication::sendEvent(&box, &event);
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void(QMessageBox&)> act;
+    int32_t expected;
+  } cases[] = {
+      {"an answer no box has", press("N&o to All"), 9},
+      {"yes", press("&Yes"), IDYES},
+      {"escape", key(Qt::Key_Escape), IDCANCEL},
+      {"the close box", [](QMessageBox& box) { box.close(); }, IDCANCEL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    whenShown<QMessageBox>(c.act);
+    EXPECT_EQ(showMessageDialog(confirmation()), c.expected);
+  }
+}
+
+TEST_F(QtMessageBoxTest, AsksForALineStartingFromTheInitialText) {
+  QString label, shownText;
+  whenShown<QInputDialog>([&](QInputDialog& dialog) {
+    label = dialog.labelText();
+    shownText = dialog.textValue();
+    dialog.setTextValue("Ольга");
+    dialog.accept();
+  });
+  EXPECT_EQ(askText({"Log in", "User name", "guest"}), "Ольга");
+  EXPECT_EQ(label, "User name");
+  EXPECT_EQ(shownText, "guest");
+  whenShown<QInputDialog>([](QInputDialog& dialog) { dialog.reject(); });
+  EXPECT_EQ(askText({"Log in", "User name", "guest"}), std::nullopt);
 }
 
 TEST_F(QtMessageBoxTest, ChoosesADirectoryInTheToolkitsDialogTitledWithThePrompt) {
