@@ -50,6 +50,15 @@ CharSet charSetOf(const Variant& value) {
   return set;
 }
 
+uint32_t setBitsOf(const Variant& value) {
+  const Variant& v = variantDeref(value);
+  if (!v.isArray()) return static_cast<uint32_t>(ordinalOf(v, true));
+  uint32_t bits = 0;
+  if (v.parray)
+    for (uint32_t i = 0; i < v.parray->count; ++i) bits |= uint32_t{1} << (ordinalOf(variantDeref(v.parray->pvData[i]), true) & 31);
+  return bits;
+}
+
 Variant charSetValue(const std::bitset<256>& set) {
   if ((set >> 32).none()) return Variant::fromInt(static_cast<int32_t>(set.to_ulong() & 0xFFFFFFFFu));
   const SafeArrayBound bound{static_cast<uint32_t>(set.count()), 0};

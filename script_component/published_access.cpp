@@ -2,6 +2,8 @@
 
 #include "platform/automation/bstr.h"
 #include "platform/automation/variant_ops.h"
+#include "platform/rtl/exceptions.h"
+#include "script_component/char_sets.h"
 #include "script_component/type_handlers.h"
 #include "script_component/wrappers.h"
 
@@ -37,6 +39,18 @@ void readPublishedProperty(vcl::TObject* instance, const vcl::TPropInfo& prop, V
   }
 }
 
+namespace {
+
+// An enumeration takes only the values it names.
+int32_t enumerationValue(const vcl::TTypeInfo& type, int32_t ordinal) {
+  if (type.Kind == vcl::TTypeKind::tkEnumeration && !type.EnumNames.empty() &&
+      (ordinal < 0 || static_cast<size_t>(ordinal) >= type.EnumNames.size()))
+    rtl::raiseRangeError();
+  return ordinal;
+}
+
+}  // namespace
+
 HRESULT writePublishedProperty(vcl::TObject* instance, const vcl::TPropInfo& prop, const Variant& given) {
   if (prop.isReadOnly()) return DISP_E_MEMBERNOTFOUND;
   const Variant& value = variantDeref(given);
@@ -44,7 +58,8 @@ HRESULT writePublishedProperty(vcl::TObject* instance, const vcl::TPropInfo& pro
     case vcl::TPropAccess::Ordinal:
       if (prop.isBoolean()) prop.SetOrd(instance, ordinalOf(value, true) != 0 ? 1 : 0);
       else if (prop.PropType->Kind == vcl::TTypeKind::tkInt64) prop.SetOrd(instance, value.vt == varBoolean ? (value.boolVal ? 1 : 0) : varToInt64(value));
-      else prop.SetOrd(instance, ordinalOf(value, true));
+      else if (prop.PropType->Kind == vcl::TTypeKind::tkSet) prop.SetOrd(instance, setBitsOf(value));
+      else prop.SetOrd(instance, enumerationValue(*prop.PropType, ordinalOf(value, true)));
       break;
     case vcl::TPropAccess::Float:
       prop.SetFloat(instance, value.vt == varDouble ? value.dblVal : varToDouble(value));

@@ -125,6 +125,14 @@ const TTypeHandler kCurrency = scalarHandler<vcl::Currency, [](const Variant& v)
 }, [](const vcl::Currency& c, Variant& r) { r = Variant::fromCurrency(c.Scaled); }>();
 const TTypeHandler kCharSet = scalarHandler<CharSet, charSetOf,
                                             [](const CharSet& s, Variant& r) { r = charSetValue(s.Bits); }>();
+// Sets travel in an integer of their size; a script may give them as set constructors.
+template <class T>
+TTypeHandler setHandler() {
+  return scalarHandler<T, [](const Variant& v) { return static_cast<T>(setBitsOf(v)); }, intResult<T>>();
+}
+const TTypeHandler kByteSet = setHandler<uint8_t>();
+const TTypeHandler kWordSet = setHandler<uint16_t>();
+const TTypeHandler kLongSet = setHandler<uint32_t>();
 const TTypeHandler kReal48 = scalarHandler<Real48, [](const Variant& v) { return Real48::fromDouble(realOf(v)); },
                                            [](const Real48& x, Variant& r) { r = Variant::fromDouble(x.toDouble()); }>();
 
@@ -372,8 +380,11 @@ const TTypeHandler* GetTypeHandler(TypeId type) noexcept {
     case tkInteger:
     case tkChar:
     case tkEnumeration:
-    case tkWChar:
-    case tkSet: return ordinalHandler(info);
+    case tkWChar: return ordinalHandler(info);
+    case tkSet:
+      return info.OrdType == vcl::TOrdType::otUByte   ? &kByteSet
+             : info.OrdType == vcl::TOrdType::otUWord ? &kWordSet
+                                                      : &kLongSet;
     case tkInt64: return &kInt64;
     case tkFloat: return floatHandler(info);
     case tkString: return &kShortString;
