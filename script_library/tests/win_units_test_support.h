@@ -116,7 +116,9 @@ inline void expectRegistrationsMatch(const LibraryUnit& unit, const std::vector<
     for (const vcl::TPropInfo& p : wrapper->ClassType()->Properties) {
       fields.push_back(p.Name);
       std::string shown = get(record->pdispVal, p.Name);
-      EXPECT_TRUE(shown == "int:0" || shown == "bool:false" || shown == "str:") << e.name << "." << p.Name << " " << shown;
+      // An object field of a zeroed record is nil.
+      EXPECT_TRUE(shown == "int:0" || shown == "bool:false" || shown == "str:" || shown == "null")
+          << e.name << "." << p.Name << " " << shown;
     }
     EXPECT_EQ(fields, e.rest) << e.name;
   }
