@@ -61,6 +61,7 @@ struct TFinalInfo {
   int32_t Base = 0;
   int32_t FrameDepth = 0;
   int32_t DebugDepth = 0;
+  int32_t ObjectDepth = 0;  // of the object stack, which a failed call may leave an entry on
   bool IsFinally = false;
   bool GuardsHandler = false;  // the finally region around an except part's statements
   TPendingState Saved;         // the pending action when the region was opened

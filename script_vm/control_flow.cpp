@@ -180,6 +180,7 @@ void Interpreter::openRegion(TBinProg& prog, TBinProgThreadVars& tv, int32_t han
   region.StackSize = tv.FStack.Size();
   region.Base = tv.FBase;
   region.FrameDepth = tv.FFrames.Count();
+  region.ObjectDepth = tv.FObjects.Count();
   region.DebugDepth = prog.FDebugHooks ? prog.FDebugHooks->Depth() : 0;
   region.Saved = takePending(tv);
   if (!tv.FHandled.empty()) {
@@ -246,6 +247,7 @@ int32_t leaveRegion(TBinProg& prog, TBinProgThreadVars& tv, TFinalInfo& region) 
   if (tv.FStack.Size() > region.StackSize) tv.FStack.Drop(tv.FStack.Size() - region.StackSize);
   tv.FBase = region.Base;
   tv.FFrames.SetCount(std::min(region.FrameDepth, tv.FFrames.Count()));
+  while (tv.FObjects.Count() > region.ObjectDepth) tv.FObjects.Pop();
   if (prog.FDebugHooks) prog.FDebugHooks->SetDepth(region.DebugDepth);
   const int32_t depth = tv.FFinals.Count();
   dropActivationsAbove(tv, depth);
