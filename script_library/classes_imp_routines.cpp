@@ -21,6 +21,7 @@
 #include "platform/vcl/thread.h"
 #include "script_library/classes_imp_adapters.h"
 #include "script_library/classes_imp_groups.h"
+#include "script_library/geometry_records.h"
 #include "script_library/record_adapters.h"
 #include "script_library/sysutils_exceptions.h"
 
@@ -35,32 +36,17 @@ struct TStringItem {
   std::string FString;
   vcl::TObject* FObject = nullptr;
 };
-struct TPoint {
-  int32_t x = 0;
-  int32_t y = 0;
-};
 struct TSmallPoint {
   int16_t x = 0;
   int16_t y = 0;
 };
-struct TRect {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = 0;
-  int32_t Bottom = 0;
-};
 LIBRARY_RECORD_WRAPPER(TIdentMapEntry)
 LIBRARY_RECORD_WRAPPER(TStringItem)
-LIBRARY_RECORD_WRAPPER(TPoint)
 LIBRARY_RECORD_WRAPPER(TSmallPoint)
-LIBRARY_RECORD_WRAPPER(TRect)
 LIBRARY_WRAPPER_CLASS(TIdentMapEntry, "TIdentMapEntry", LIBRARY_FIELD(TIdentMapEntry, Value),
                       LIBRARY_FIELD(TIdentMapEntry, Name))
 LIBRARY_WRAPPER_CLASS(TStringItem, "TStringItem", LIBRARY_FIELD(TStringItem, FString), LIBRARY_FIELD(TStringItem, FObject))
-LIBRARY_WRAPPER_CLASS(TPoint, "TPoint", LIBRARY_FIELD(TPoint, x), LIBRARY_FIELD(TPoint, y))
 LIBRARY_WRAPPER_CLASS(TSmallPoint, "TSmallPoint", LIBRARY_FIELD(TSmallPoint, x), LIBRARY_FIELD(TSmallPoint, y))
-LIBRARY_WRAPPER_CLASS(TRect, "TRect", LIBRARY_FIELD(TRect, Left), LIBRARY_FIELD(TRect, Top), LIBRARY_FIELD(TRect, Right),
-                      LIBRARY_FIELD(TRect, Bottom))
 
 // The class library's exceptions as script classes, arranged as the native ones are.
 #define CLASSES_SCRIPT_EXCEPTION(Class, Parent) \
@@ -93,13 +79,13 @@ ComPtr<IDispatch> createRecord() {
   return script_component::TQzRecordWrapper::create<W>();
 }
 
-ComPtr<IDispatch> Point(int32_t x, int32_t y) { return wrapRecord<TPointWrapper>(TPoint{x, y}); }
+ComPtr<IDispatch> Point(int32_t x, int32_t y) { return pointWrapper(TPoint{x, y}); }
 ComPtr<IDispatch> SmallPoint(int16_t x, int16_t y) { return wrapRecord<TSmallPointWrapper>(TSmallPoint{x, y}); }
 ComPtr<IDispatch> Rect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  return wrapRecord<TRectWrapper>(TRect{left, top, right, bottom});
+  return rectWrapper(TRect{left, top, right, bottom});
 }
 ComPtr<IDispatch> Bounds(int32_t left, int32_t top, int32_t width, int32_t height) {
-  return wrapRecord<TRectWrapper>(TRect{left, top, left + width, top + height});
+  return rectWrapper(TRect{left, top, left + width, top + height});
 }
 
 // The map is the one entry the script passes; without it nothing is found.
