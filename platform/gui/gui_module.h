@@ -21,7 +21,7 @@
 namespace gui {
 
 // Changed whenever the table changes, so that a module of another build is refused.
-inline constexpr int kModuleInterfaceVersion = 4;
+inline constexpr int kModuleInterfaceVersion = 5;
 
 struct Rect {
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
