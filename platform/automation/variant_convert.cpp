@@ -51,7 +51,7 @@ int64_t ordinalValue(const Variant& v) noexcept {
 }
 
 int64_t roundToInt64(double value) {
-  // The default rounding mode rounds half to even, as the FPU does in the original.
+  // The default rounding mode rounds half to even, as the FPU does by default.
   const double rounded = std::nearbyint(value);
   if (!(rounded >= -0x1p63 && rounded < 0x1p63)) rtl::raiseOverflow();
   return static_cast<int64_t>(rounded);
