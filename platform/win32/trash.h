@@ -1,4 +1,4 @@
-// The desktop's trash, as the freedesktop.org trash specification lays it out: the home
+// The desktop's trash in the freedesktop.org layout: the home
 // trash for files on the home trash's file system, a trash at the top of any other file
 // system, each a "files" folder beside an "info" folder of .trashinfo records.
 #pragma once
