@@ -3,17 +3,7 @@
 # Called with -DSCRIPTEL=... -DWORK=... (private).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-set(failures "")
-
-macro(scriptel)
-  execute_process(COMMAND ${SCRIPTEL} ${ARGN} WORKING_DIRECTORY ${WORK} INPUT_FILE /dev/null
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
-endmacro()
-macro(expect what actual expected)
-  if(NOT "${actual}" STREQUAL "${expected}")
-    string(APPEND failures "${what}: expected [${expected}], got [${actual}]\n")
-  endif()
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/command_checks.cmake)
 
 file(WRITE ${WORK}/form.dfm "object Form1: TForm1\n  Caption = 'Hi'\n  object Button1: TButton\n    OnClick = Go\n  end\nend\n")
 
