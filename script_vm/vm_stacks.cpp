@@ -43,6 +43,13 @@ void TVariantStack::fillUnused(int32_t from, int32_t to) noexcept {
   for (int32_t i = from; i < to; ++i) bottom_[i] = unused;
 }
 
+void TVariantStack::dropOwning(Variant* from, Variant* end) noexcept {
+  for (Variant* slot = from; slot != end; ++slot) {
+    automation::variantClear(*slot);
+    slot->vt = kOutsideStack;
+  }
+}
+
 void TVariantStack::markOutside(int32_t from, int32_t to) noexcept {
   for (int32_t i = from; i < to; ++i) bottom_[i].vt = kOutsideStack;
 }

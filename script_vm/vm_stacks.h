@@ -137,8 +137,13 @@ class TVariantStack {
     markUsed();
     Variant* const end = bottom_ + size_;
     size_ -= n;
+    // Slots that own nothing are only marked; the first one that owns something hands the
+    // rest to dropOwning, so this loop calls nothing and keeps its registers.
     for (Variant* slot = end - n; slot != end; ++slot) {
-      if (slot->mayOwn()) [[unlikely]] automation::variantClearSlow(*slot);
+      if (slot->mayOwn()) [[unlikely]] {
+        dropOwning(slot, end);
+        return;
+      }
       slot->vt = kOutsideStack;
     }
   }
@@ -168,15 +173,20 @@ class TVariantStack {
 
  private:
   void grow(int32_t n, bool reserving);
+  [[gnu::noinline]] static void dropOwning(Variant* from, Variant* end) noexcept;
   void markUsed() noexcept {
     if (fresh_ < size_) fresh_ = size_;
   }
   [[gnu::always_inline]] void fillReserved(int32_t from, int32_t to) noexcept {
     Variant* const slots = bottom_;
-    const int32_t used = std::clamp(fresh_, from, to);
     // An empty value's payload is never read: the kind alone makes the slot empty.
+    if (fresh_ >= to) [[likely]] {
+      for (Variant *slot = slots + from, *end = slots + to; slot != end; ++slot) slot->vt = automation::varEmpty;
+      return;
+    }
+    const int32_t used = std::max(fresh_, from);
     for (int32_t i = from; i < used; ++i) slots[i].vt = automation::varEmpty;
-    if (used < to) [[unlikely]] fillUnused(used, to);
+    fillUnused(used, to);
   }
   void fillUnused(int32_t from, int32_t to) noexcept;
   void markOutside(int32_t from, int32_t to) noexcept;
