@@ -6,6 +6,8 @@
 #include <atomic>
 
 #include "platform/automation/safe_array.h"
+#include "script_vm/constant_divisor.h"
+#include "script_vm/handlers.h"
 #include "script_vm/prepared_code.h"
 
 #if defined(__GNUC__) && !defined(SCRIPT_VM_NO_COMPUTED_GOTO)
@@ -430,6 +432,15 @@ dispatch:
     NEXT(1);
   } if (x->vt == varInteger) {
     if (x->lVal != -1) JUMP(ins->c);  // not x is nonzero
+    NEXT(1);
+  } goto generic;)
+  // x mod k, x div k: b is k, c its reciprocal.
+  SHAPES_1(ModK, if (x->vt == varInteger) {
+    x->lVal = modByMagic(x->lVal, static_cast<int32_t>(ins->b), static_cast<uint64_t>(ins->c));
+    NEXT(1);
+  } goto generic;)
+  SHAPES_1(IntDivK, if (x->vt == varInteger) {
+    x->lVal = divByMagic(x->lVal, static_cast<int32_t>(ins->b), static_cast<uint64_t>(ins->c));
     NEXT(1);
   } goto generic;)
   SHAPES_1(Push, if (plain(x) && stack.TryPushRaw(*x)) NEXT(1); goto generic;)

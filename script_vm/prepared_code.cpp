@@ -1,6 +1,8 @@
 #include "script_vm/prepared_code.h"
 
 #include "script_vm/bin_prog.h"
+#include "script_vm/constant_divisor.h"
+#include "script_vm/handlers.h"
 
 namespace script_vm {
 
@@ -260,6 +262,17 @@ class Preparer {
     return hGeneric;
   }
 
+  // x mod k, x div k for an integer constant k of magnitude 2 or more: the record keeps k
+  // and its reciprocal (constants never change).
+  HandlerId divisionByConstant(const Instruction& ins, int32_t op, const Operand2& x,
+                               PreparedInstruction& r) const {
+    if (x.shape == kOther || static_cast<uint32_t>(ins.B) >= prog_.FConsts.size()) return hGeneric;
+    const automation::Variant& k = prog_.FConsts[size_t(ins.B)];
+    if (k.vt != automation::varInteger || divisorMagic(k.lVal) == 0) return hGeneric;
+    r = {nullptr, x.value, k.lVal, static_cast<intptr_t>(divisorMagic(k.lVal))};
+    return shaped(op == opMod ? hModK_F : hIntDivK_F, x.shape);
+  }
+
   HandlerId prepareOne(size_t i, PreparedInstruction& r) {
     const Instruction& ins = code_[i];
     const Form form = formOf(ins.Op);
@@ -276,6 +289,10 @@ class Preparer {
     };
     // Where the operand's shape is not worth a handler of its own.
     auto dynamic = [&](const Operand2& o) { return o.shape != kOther; };
+    if (form.constant && (form.op == opMod || form.op == opIntDiv)) {
+      const HandlerId byConstant = divisionByConstant(ins, form.op, x, r);
+      if (byConstant != hGeneric) return byConstant;
+    }
     if (!form.immediate && operationBase(form.op) != hGeneric) return two(operationBase(form.op), second(ins, form));
     if (!form.immediate && comparisonBase(form.op) != hGeneric) return two(comparisonBase(form.op), second(ins, form));
     if (comparisonOfSkip(form.op) >= 0) {

@@ -37,10 +37,11 @@ std::string describe(const Variant& v) {
   }
 }
 
-// g0..g3 start as the given values; the code runs from its first line.
-Outcome run(const std::string& code, const std::vector<Variant>& start, bool oneByOne) {
+// g0..g3 start as the given values; the code runs from its first line, with constant 0.
+Outcome run(const std::string& code, const std::vector<Variant>& start, bool oneByOne,
+            int32_t constant = 42) {
   Assembler as;
-  as.constant(Variant::fromInt(42));
+  as.constant(Variant::fromInt(constant));
   as.code(code);
   Machine m(as, 4);
   m.runner.routines.push_back({"R", TIdentListItem::kFunction, 0, {false}, {}});
@@ -69,6 +70,7 @@ const Case kCases[] = {
     {"OperationIntoTemporary", "opEnterFrame 2 -1\nopMove 0 g0\nopAdd 0 g1\nopMove g2 0\nopReturn"},
     {"ComparisonIntoTemporary", "opEnterFrame 2 -1\nopMove 0 g0\nopLess 0 g1\nopMove g2 0\nopReturn"},
     {"DivisionIntoTemporary", "opEnterFrame 2 -1\nopMove 0 g0\nopMod 0 g1\nopMove g2 0\nopReturn"},
+    {"DivisionByAConstant", "opEnterFrame 1 -1\nopModK g0 0\nopMove g2 g0\nopIntDivK g1 0\nopReturn"},
     {"OperationInPlace", "opEnterFrame 1 -1\nopIntDiv g0 g1\nopXor g0 g1\nopShl g0 g1\nopReturn"},
     {"CompareAndBranch",
      "opEnterFrame 1 -1\nopSkipIfLessEq g0 g1\nopJump @no\nopLoadInt g2 1\nopReturn\n"
@@ -125,6 +127,29 @@ TEST_P(PreparedCode, BehavesAsTheInstructionsOneByOne) {
 
 INSTANTIATE_TEST_SUITE_P(Vm, PreparedCode, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Division and remainder by an integer constant, on a frame slot (the opNop keeps the
+// move apart) and on a global, for divisors on both sides of each special case.
+TEST(PreparedCode, DivisionByAConstantAsTheInstructionsOneByOne) {
+  const char* code =
+      "opEnterFrame 1 -1\nopMove 0 g0\nopNop\nopModK 0 0\nopMove g1 0\nopMove g2 g0\n"
+      "opIntDivK g2 0\nopMove g3 g0\nopModK g3 0\nopIntDivK g3 0\nopReturn";
+  const int32_t divisors[] = {2, 3, 7, 10, 1000003, 65537, INT32_MAX, -2, -7, INT32_MIN + 1, INT32_MIN,
+                              1, -1, 0};
+  const int32_t dividends[] = {0, 1, -1, 6, 7, 8, -8, 65536, 1000002, 1000003, -1000004,
+                               123456789, -987654321, INT32_MAX, INT32_MAX - 1, INT32_MIN, INT32_MIN + 1};
+  for (int32_t d : divisors) {
+    for (int32_t a : dividends) {
+      const std::vector<Variant> start = {Variant::fromInt(a)};
+      const Outcome prepared = run(code, start, false, d);
+      EXPECT_EQ(prepared, run(code, start, true, d)) << a << " by " << d;
+      if (d > 1) {
+        EXPECT_EQ(prepared.globals[1], "3:" + std::to_string(a % d)) << a << " mod " << d;
+        EXPECT_EQ(prepared.globals[2], "3:" + std::to_string(a / d)) << a << " div " << d;
+      }
+    }
+  }
+}
 
 // A stop requested by a call takes effect right after it: the fused sequence that follows
 // does not start.
