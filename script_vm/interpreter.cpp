@@ -245,7 +245,7 @@ dispatch:
     tv.FBase = tv.FFrames.FromTop(1);                                                         \
     tv.FFrames.DropUnchecked(2);                                                              \
     tv.FReturns.DropUnchecked(1);                                                             \
-    stack.Drop(count);                                                                        \
+    stack.DropWithin(count);                                                                  \
     fp = bottom + tv.FBase;                                                                   \
     ins = code + target;                                                                      \
     if (ins->handler == kHandlers[hPop_F] && stack.Size() > 0) {                              \

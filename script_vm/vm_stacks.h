@@ -134,6 +134,10 @@ class TVariantStack {
   void Pop(Variant* dest);
   [[gnu::always_inline]] void Drop(int32_t n) {
     if (n < 0 || n > size_) raiseStackEmpty();
+    DropWithin(n);
+  }
+  // Drop for a caller that has checked 0 <= n <= Size().
+  [[gnu::always_inline]] void DropWithin(int32_t n) noexcept {
     markUsed();
     Variant* const end = bottom_ + size_;
     size_ -= n;
