@@ -355,28 +355,31 @@ dispatch:
     if (!plain(t)) goto generic;
     setInt(t, static_cast<int32_t>(ins->b));
     ++ins;
-    goto L_SetItem1;
+    goto setPlainItem1;
   }
   HANDLER(LoadBoolSetItem1) {
     Variant* t = AT(ins->a);
     if (!plain(t)) goto generic;
     setBool(t, ins->b != 0);
     ++ins;
-    goto L_SetItem1;
+    goto setPlainItem1;
   }
   HANDLER(GetConstSetItem1) {
     Variant* t = AT(ins->a);
     if (!bothPlain(t, AT_A(ins->b))) goto generic;
     *t = *AT_A(ins->b);
     ++ins;
-    goto L_SetItem1;
+    goto setPlainItem1;
   }
-  HANDLER(SetItem1) {
-    // An unshared one-dimensional array of values takes a value that owns nothing.
+  // An unshared one-dimensional array of values takes a value that owns nothing (the
+  // constant forms above have just stored one).
+  HANDLER(SetItem1)
+  if (!plain(AT(ins->c))) goto generic;
+setPlainItem1 : {
     const Variant* index = AT(ins->a);
     Variant* into = AT(ins->b);
     const Variant* value = AT(ins->c);
-    if (into->vt == varValueArray && index->vt == varInteger && plain(value) &&
+    if (into->vt == varValueArray && index->vt == varInteger &&
         into->parray && into->parray->cDims == 1 &&
         into->parray->refs.load(std::memory_order_acquire) == 1) {
       SafeArray& array = *into->parray;
