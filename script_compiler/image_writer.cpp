@@ -10,9 +10,9 @@ void THalCompiler::WriteImage() {
   for (const VariantHolder& constant : FConsts)
     if (!writer.addConst(constant.get())) ReportError(kUnknownVariableType);
   for (const std::string& name : FNames) writer.addName(name);
+  writer.reserveInstructions(FCode.size());
   for (const TProgItem& item : FCode) writer.addInstruction({item.A, item.B, item.Op, item.Line, item.Col});
-  const std::vector<uint8_t> image = writer.finish(FGlobalCount, FInitEntry);
-  FOutput->insert(FOutput->end(), image.begin(), image.end());
+  writer.finishInto(*FOutput, FGlobalCount, FInitEntry);
 }
 
 }  // namespace compiler

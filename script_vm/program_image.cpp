@@ -9,6 +9,9 @@
 namespace script_vm {
 namespace {
 
+// An instruction in the image: A, B, Op, Line, Col.
+constexpr size_t kInstructionBytes = 5 * sizeof(int32_t);
+
 static_assert(std::endian::native == std::endian::little, "the image is little-endian");
 
 class ImageReader {
@@ -74,10 +77,8 @@ void put(std::vector<uint8_t>& out, T value) {
 }
 
 void append(std::vector<uint8_t>& out, const void* bytes, size_t n) {
-  if (n == 0) return;
-  const size_t at = out.size();
-  out.resize(at + n);
-  std::memcpy(out.data() + at, bytes, n);
+  const auto* first = static_cast<const uint8_t*>(bytes);
+  out.insert(out.end(), first, first + n);
 }
 
 void putBytes(std::vector<uint8_t>& out, std::string_view bytes) {
@@ -165,18 +166,26 @@ void ImageWriter::addName(std::string_view name) {
   ++nameCount_;
 }
 
+void ImageWriter::reserveInstructions(size_t count) {
+  code_.reserve(code_.size() + count * kInstructionBytes);
+}
+
 void ImageWriter::addInstruction(const Instruction& ins) {
-  put<int32_t>(code_, ins.A);
-  put<int32_t>(code_, ins.B);
-  put<int32_t>(code_, ins.Op);
-  put<int32_t>(code_, ins.Line);
-  put<int32_t>(code_, ins.Col);
+  // The fields in the image's order, written at once.
+  const int32_t fields[] = {ins.A, ins.B, ins.Op, ins.Line, ins.Col};
+  static_assert(sizeof(fields) == kInstructionBytes);
+  append(code_, fields, sizeof(fields));
   ++codeCount_;
 }
 
 std::vector<uint8_t> ImageWriter::finish(int32_t globalCount, int32_t initEntry) const {
   std::vector<uint8_t> out;
-  out.reserve(20 + consts_.size() + names_.size() + code_.size());
+  finishInto(out, globalCount, initEntry);
+  return out;
+}
+
+void ImageWriter::finishInto(std::vector<uint8_t>& out, int32_t globalCount, int32_t initEntry) const {
+  out.reserve(out.size() + 20 + consts_.size() + names_.size() + code_.size());
   put<int32_t>(out, constCount_);
   append(out, consts_.data(), consts_.size());
   put<int32_t>(out, nameCount_);
@@ -185,7 +194,6 @@ std::vector<uint8_t> ImageWriter::finish(int32_t globalCount, int32_t initEntry)
   append(out, code_.data(), code_.size());
   put<int32_t>(out, globalCount);
   put<int32_t>(out, initEntry);
-  return out;
 }
 
 }  // namespace script_vm

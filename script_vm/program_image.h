@@ -61,9 +61,13 @@ class ImageWriter {
   // Encodes a constant by the writer's rules; false for a kind the image cannot carry.
   bool addConst(const Variant& value);
   void addName(std::string_view name);
+  // Room for that many more instructions, so that a long code section grows once.
+  void reserveInstructions(size_t count);
   void addInstruction(const Instruction& ins);
   // The finished image.
   std::vector<uint8_t> finish(int32_t globalCount, int32_t initEntry) const;
+  // The finished image, appended to out.
+  void finishInto(std::vector<uint8_t>& out, int32_t globalCount, int32_t initEntry) const;
 
  private:
   std::vector<uint8_t> consts_;
