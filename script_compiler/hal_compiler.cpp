@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/scope_guard.h"
 #include "script_compiler/compile_errors.h"
 
 namespace compiler {
@@ -191,18 +192,44 @@ TIdentListItem* THalCompiler::LookupEntry(std::string_view name) {
 // --- Tokens ----------------------------------------------------------------------------
 
 void THalCompiler::Fetch(CompilerToken& token) {
+  FNext.Valid = false;
   const TokenProblem problem = fetchCompilerToken(*FParser, token);
   if (problem != TokenProblem::None) ReportError(tokenProblemText(problem));
 }
 
-void THalCompiler::Advance() { Fetch(FToken); }
+void THalCompiler::Advance() {
+  if (FNext.Valid && FParser->IsAt(FNext.From)) {
+    FParser->MoveTo(FNext.To);
+    std::swap(FToken, FNext.Token);
+    FNext.Valid = false;
+    return;
+  }
+  Fetch(FToken);
+}
 
-int32_t THalCompiler::PeekCode() {
-  CompilerToken scratch;
+const CompilerToken& THalCompiler::NextToken() {
+  if (FNext.Valid && FParser->IsAt(FNext.From)) return FNext.Token;
+  const TCustomQzParser::ScanPlace from = FParser->Place();
+  {
+    FParser->SetPlainLookAhead(true);
+    rtl::ScopeGuard plainOff([this] { FParser->SetPlainLookAhead(false); });
+    Fetch(FNext.Token);
+  }
+  const bool plain = FParser->TokenKind() != tokStateChange;
+  const TCustomQzParser::ScanPlace to = FParser->Place();
+  FParser->MoveTo(from);
+  if (plain) {
+    FNext.Valid = true;
+    FNext.From = from;
+    FNext.To = to;
+    return FNext.Token;
+  }
+  // A directive or the end of an include file lies ahead: a look-ahead through them is
+  // taken back by the save stack.
   FParser->SavePosition();
-  Fetch(scratch);
+  Fetch(FNext.Token);
   FParser->RestorePosition();
-  return scratch.Code;
+  return FNext.Token;
 }
 
 int32_t THalCompiler::PeekSecond() {
@@ -212,14 +239,6 @@ int32_t THalCompiler::PeekSecond() {
   Fetch(scratch);
   FParser->RestorePosition();
   return scratch.Code;
-}
-
-std::string THalCompiler::PeekTokenText() {
-  CompilerToken scratch;
-  FParser->SavePosition();
-  Fetch(scratch);
-  FParser->RestorePosition();
-  return scratch.Text;
 }
 
 void THalCompiler::Expect(int32_t code, std::string_view what) {

@@ -143,9 +143,11 @@ class THalCompiler {
   // --- Tokens (hal_compiler.cpp) ---------------------------------------------------
   void Fetch(CompilerToken& token);
   void Advance();
-  int32_t PeekCode();
+  // The token after the current one, scanned once: peeks read it and Advance takes it.
+  const CompilerToken& NextToken();
+  int32_t PeekCode() { return NextToken().Code; }
   int32_t PeekSecond();
-  std::string PeekTokenText();
+  const std::string& PeekTokenText() { return NextToken().Text; }
   void Expect(int32_t code, std::string_view what);
   bool IsCode(int32_t code) const { return FToken.Code == code; }
   static bool IsKeywordCode(int32_t code) { return code >= 0 && code < kwCount; }
@@ -284,6 +286,15 @@ class THalCompiler {
   std::vector<TProgItem> FCode;
   std::unique_ptr<TCompilerParser> FParser;
   CompilerToken FToken;
+  // The look-ahead of NextToken; Valid when its scan changed nothing but the place, so that
+  // Advance from From may move to To instead of scanning again.
+  struct Lookahead {
+    bool Valid = false;
+    TCustomQzParser::ScanPlace From{};
+    TCustomQzParser::ScanPlace To{};
+    CompilerToken Token;
+  };
+  Lookahead FNext;
   int32_t FWordPos = 0;
   TDeclConstList FDeclConsts;
   std::vector<RoutineEntry> FRoutineEntries;

@@ -94,7 +94,9 @@ void TQzIncludeParser::FreeBuffer(TIncludeBuffer* buffer) {
 int TQzIncludeParser::ScanToken() {
   for (;;) {
     int kind = TModuleParser::ScanToken();
-    if (kind != tokEndOfText || FIncludeStack.empty() || !LeaveInclude()) return kind;
+    if (kind != tokEndOfText || FIncludeStack.empty()) return kind;
+    if (FPlainLookAhead) return tokStateChange;
+    if (!LeaveInclude()) return kind;
   }
 }
 

@@ -82,7 +82,7 @@ bool TModuleParser::IsDefined(std::string_view symbol) const {
 int TModuleParser::ScanToken() {
   int kind;
   do kind = TCustomQzParser::ScanToken();
-  while (Skipping() && kind != tokEndOfText);
+  while (Skipping() && kind != tokEndOfText && kind != tokStateChange);
   // A conditional is closed in the file that opened it; else the rest was silently lost.
   if (kind == tokEndOfText && FCondLevel > TextStartCondLevel()) RaiseError(kUnterminatedConditional);
   return kind;
@@ -109,6 +109,7 @@ void TModuleParser::LoadState(const TTokenData& item) {
 
 int TModuleParser::HandleBraceOrDirective() {
   if (FCursor[1] != '$' || FInDirective) return ScanBraceComment(stNormal, stBraceComment);
+  if (FPlainLookAhead) return tokStateChange;
 
   // The directive is read as tokens of its own, then scanned again as a comment.
   std::optional<std::string> fileName;

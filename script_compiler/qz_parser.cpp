@@ -175,6 +175,23 @@ std::string TCustomQzParser::PeekText() {
   return text;
 }
 
+TCustomQzParser::ScanPlace TCustomQzParser::Place() const {
+  return {FText,      FCursor,     FTokenStart,   FLineStart,   LineNumber,
+          FLexerState, FTokenKind, FKeywordIndex, FUnterminated};
+}
+
+void TCustomQzParser::MoveTo(const ScanPlace& place) {
+  FText = place.Text;
+  FCursor = place.Cursor;
+  FTokenStart = place.TokenStart;
+  FLineStart = place.LineStart;
+  LineNumber = place.LineNumber;
+  FLexerState = place.LexerState;
+  FTokenKind = place.TokenKind;
+  FKeywordIndex = place.KeywordIndex;
+  FUnterminated = place.Unterminated;
+}
+
 void TCustomQzParser::RaiseError(std::string_view message,
                                  std::initializer_list<MessageArg> args) const {
   raiseParserError(message, LineNumber + 1, TokenColumn() + 1, args);

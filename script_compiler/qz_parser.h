@@ -29,6 +29,7 @@ enum : int {
   tokSymbol = 7,         // one other printable character
   tokDirectiveLine = 8,  // not produced by the Pascal configuration
   tokAsmText = 9,        // assembler text after the keyword asm
+  tokStateChange = 10,   // a plain look-ahead stopped (see SetPlainLookAhead)
 };
 // Returned by a handler that has nothing to deliver (a line break); also the token kind
 // after SetSource.
@@ -111,6 +112,32 @@ class TCustomQzParser : public TSimpleParser {
   std::string PeekText();
   size_t SavedPositionCount() const { return FTokens.size(); }
 
+  // --- Plain look-ahead ------------------------------------------------------------
+  // Where the scanner stands and what it scanned last. A scan that changed nothing but
+  // these is taken back, or taken again, by moving to where it started or ended.
+  struct ScanPlace {
+    const char* Text;
+    const char* Cursor;
+    const char* TokenStart;
+    const char* LineStart;
+    int LineNumber;
+    int LexerState;
+    int TokenKind;
+    int KeywordIndex;
+    bool Unterminated;
+    bool operator==(const ScanPlace&) const = default;
+  };
+  ScanPlace Place() const;
+  void MoveTo(const ScanPlace& place);
+  // A scan from here would start where place was taken.
+  bool IsAt(const ScanPlace& place) const {
+    return FCursor == place.Cursor && FText == place.Text && FLineStart == place.LineStart &&
+           LineNumber == place.LineNumber && FLexerState == place.LexerState;
+  }
+  // While on, a scan that would act on a directive or leave an include file stops there
+  // with tokStateChange instead: up to that point it changed only the place.
+  void SetPlainLookAhead(bool on) { FPlainLookAhead = on; }
+
   // --- The current token -----------------------------------------------------------
   int TokenKind() const { return FTokenKind; }
   // The keyword's index in SortedKeywords; -1 unless the token is a keyword.
@@ -158,6 +185,7 @@ class TCustomQzParser : public TSimpleParser {
   int FKeywordIndex = -1;
   int FLexerState = stNormal;
   bool FUnterminated = false;
+  bool FPlainLookAhead = false;
   std::vector<std::unique_ptr<TTokenData>> FTokens;
 
  private:

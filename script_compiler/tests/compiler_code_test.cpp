@@ -357,6 +357,35 @@ TEST(Constants, IndexedDeclaredConstant) {
             "opGetConst 1 0\nopLoadInt 2 2\nopGetItems 1 1\n(operands) 2 0 0\nopMove g0 2\n");
 }
 
+// The source with every directive's body blanked: a comment of the same length.
+std::string directivesAsComments(std::string source) {
+  for (size_t at = source.find("{$"); at != std::string::npos; at = source.find("{$", at))
+    for (++at; at < source.size() && source[at] != '}'; ++at) source[at] = ' ';
+  return source;
+}
+
+TEST(LookAhead, DirectivesBetweenTokensCompileAsCommentsInTheirPlaceWould) {
+  // Directives that leave every token in: the same tokens at the same places, so the same
+  // listing or the same error, whichever way the look-ahead went.
+  const char* cases[] = {
+      "var x; begin x {$IFDEF WIN32}:= 1{$ENDIF}; end.",
+      "{$DEFINE A}var x; begin if x {$IFDEF A}= 1{$ENDIF}{$UNDEF A} then x := 2 end.",
+      "procedure P(a{$IFNDEF B}, b{$ENDIF}); begin end; begin P(1, 2) end.",
+      "var x; begin x := {$IFDEF WIN32} ) {$ENDIF} end.",
+      "var x; begin x := 'ab {$IFDEF WIN32} end.",
+  };
+  for (const char* source : cases) {
+    const std::string plain = directivesAsComments(source);
+    const std::string error = compileError(source);
+    EXPECT_EQ(error, compileError(plain)) << source;
+    if (!error.empty()) continue;
+    std::vector<uint8_t> withDirectives, withComments;
+    compileAll(source, &withDirectives);
+    compileAll(plain, &withComments);
+    EXPECT_EQ(programListing(withDirectives), programListing(withComments)) << source;
+  }
+}
+
 TEST(Image, ListingShowsEverySection) {
   std::vector<uint8_t> image;
   compileAll("var x; begin x := 'it''s'#13; x := 0.25; x := True; Beep end.", &image);

@@ -240,6 +240,48 @@ TEST_F(IncludeFiles, LookAheadAcrossTheStartAndEndOfIncludesIsExact) {
   }
 }
 
+TEST_F(IncludeFiles, PlainLookAheadStopsBeforeDirectivesAndTheEndOfAnIncludeOnly) {
+  write("f1.inc", "b\n c");
+  // Each token as the straight scan gives it, marked '!' where a plain look-ahead from the
+  // token before had to stop; elsewhere the look-ahead ended where the straight scan does.
+  struct Case {
+    const char* source;
+    const char* marked;
+  } cases[] = {
+      {"a (* c\n d *) b // e\n { f\n g } c", "a b c"},
+      {"a {$DEFINE X} b {$IFDEF X} c {$ENDIF}", "a !b !c"},
+      {"a {$I f1.inc} z", "a !b c !z"},
+      {"a 'q''s' 1.5e3 $1F ; asm mov end", "a 'q''s' 1.5e3 $1F ; asm mov end"},
+  };
+  for (const Case& c : cases) {
+    TQzIncludeParser parser;
+    parser.SourceFileName = dir_ + "main.pas";
+    parser.SetSource(c.source);
+    std::string marked;
+    for (;;) {
+      const TCustomQzParser::ScanPlace from = parser.Place();
+      const std::vector<std::string> defines = parser.Defines();
+      const size_t includes = parser.IncludeStack().size();
+      const size_t saved = parser.SavedPositionCount();
+      parser.SetPlainLookAhead(true);
+      const int ahead = parser.ReadToken();
+      parser.SetPlainLookAhead(false);
+      const TCustomQzParser::ScanPlace to = parser.Place();
+      parser.MoveTo(from);
+      EXPECT_EQ(parser.Defines(), defines) << c.source;
+      EXPECT_EQ(parser.IncludeStack().size(), includes) << c.source;
+      EXPECT_EQ(parser.SavedPositionCount(), saved) << c.source;
+      if (parser.ReadToken() == tokEndOfText) break;
+      if (ahead != tokStateChange) {
+        EXPECT_TRUE(parser.Place() == to) << c.source << " at " << parser.TokenText();
+      }
+      marked += (marked.empty() ? "" : " ") + std::string(ahead == tokStateChange ? "!" : "") +
+                std::string(parser.RawTokenText());
+    }
+    EXPECT_EQ(marked, c.marked) << c.source;
+  }
+}
+
 TEST_F(IncludeFiles, DestroyingWhileIncludesAndSavedPositionsAreOpenFreesThem) {
   write("f1.inc", "b c");
   write("f0.inc", "{$I f1.inc} d");
