@@ -107,8 +107,12 @@ void TDelphiRunner::Dispose() {
   Release();
 }
 
-void TDelphiRunner::Terminate() {
+void TDelphiRunner::RequestStop() noexcept {
   if (FProg) FProg->FStopRequested = true;
+}
+
+void TDelphiRunner::Terminate() {
+  RequestStop();
   if (IScripterServices* scripter = LiveScripter()) scripter->RaiseError("");
 }
 
@@ -295,6 +299,7 @@ HRESULT TDelphiRunner::Invoke(DISPID member, const automation::IID&, automation:
   // A run's state on a thread other than the library's goes when the run ends; held here,
   // it lasts until the run's error has been placed at its statement.
   const ThreadAttachment attached(FProg.get());
+  const CurrentRunnerScope running(this);
   try {
     return InvokeMember(member, flags, params, result, entry);
   } catch (...) {

@@ -40,6 +40,7 @@ class TDelphiRunner final : public TScriptRunner, public automation::IDispatch {
   void ReadProgram(std::span<const uint8_t> stream) override;
   void Evaluate(std::string_view expression, automation::Variant& result) override;
   std::vector<std::string> SavedUses() const override;
+  void RequestStop() noexcept override;
 
   // IUnknown / IDispatch
   automation::HRESULT QueryInterface(const automation::IID& iid, void** object) override;

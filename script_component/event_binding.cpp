@@ -9,6 +9,7 @@
 #include "script_component/registry.h"
 #include "script_component/script_runner.h"
 #include "script_component/scripter.h"
+#include "script_component/wrappers.h"
 
 namespace script_component {
 
@@ -153,6 +154,12 @@ void UnbindModuleEvents(vcl::TComponent* component, TScriptRunner* runner) {
   for (int i = 0; i < component->ComponentCount(); ++i) UnbindModuleEvents(component->Components(i), runner);
 }
 
+void forgetStubsOfDestroyed(const vcl::TObject* instance) noexcept {
+  std::lock_guard lock(GlobalLock());
+  auto& list = eventLinkState().StubList;
+  if (!list.empty()) forgetStubsOf(instance, [](const TEventStub&) { return true; });
+}
+
 size_t stubCount(const vcl::TObject* instance) {
   std::lock_guard lock(GlobalLock());
   size_t n = 0;
@@ -195,8 +202,12 @@ TEventRestorer& EventRestorer() {
 
 // --- the state --------------------------------------------------------------------------
 
-// The lock is made first, so that it outlives the restorer.
-EventLinkState::EventLinkState() { GlobalLock(); }
+// The lock is made first, so that it outlives the restorer; the wrappers, so that they
+// outlive the stubs that hold them.
+EventLinkState::EventLinkState() {
+  GlobalLock();
+  WrapperList();
+}
 
 EventLinkState::~EventLinkState() = default;
 

@@ -44,6 +44,9 @@ void UnbindAllEvents(vcl::TObject* instance, TEventCallFn callFn, void* target, 
 void BindModuleEvents(vcl::TComponent* component, TScriptRunner* runner, bool enabled);
 void UnbindModuleEvents(vcl::TComponent* component, TScriptRunner* runner);
 
+// The destruction hook's part: forgets every stub bound to an instance being destroyed.
+void forgetStubsOfDestroyed(const vcl::TObject* instance) noexcept;
+
 // The stubs bound to a component's events, for tests and the scripter's cleanup.
 size_t stubCount(const vcl::TObject* instance);
 

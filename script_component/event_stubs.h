@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/automation/dispatch.h"
 #include "platform/automation/variant.h"
 #include "platform/vcl/events.h"
 #include "script_component/registration_records.h"
@@ -34,6 +35,9 @@ struct TEventStub : vcl::THandlerCode, std::enable_shared_from_this<TEventStub> 
   // Where the stub is bound.
   vcl::TObject* Instance = nullptr;
   const vcl::TPropInfo* Property = nullptr;
+  // A script's assignment holds the instance's wrapper, which keeps its destruction
+  // watched: the stub goes with the instance.
+  automation::ComPtr<automation::IDispatch> Watch;
 };
 
 // The generic part of a stub's call: sets CurrentInstance to the handler object for the

@@ -4,6 +4,7 @@
 #include "platform/automation/variant_ops.h"
 #include "platform/rtl/exceptions.h"
 #include "script_component/char_sets.h"
+#include "script_component/event_assignment.h"
 #include "script_component/type_handlers.h"
 #include "script_component/wrappers.h"
 
@@ -77,7 +78,7 @@ HRESULT writePublishedProperty(vcl::TObject* instance, const vcl::TPropInfo& pro
       prop.SetVariant(instance, value);
       break;
     case vcl::TPropAccess::Method:
-      break;
+      return assignEventHandler(instance, prop, value);
   }
   return S_OK;
 }

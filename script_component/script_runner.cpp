@@ -1,9 +1,11 @@
 #include "script_component/script_runner.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/automation/bstr.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/vcl/thread.h"
 #include "script_component/global_lock.h"
 #include "script_component/wrappers.h"
 
@@ -40,6 +42,20 @@ void TScriptRunner::Dispose() { delete this; }
 void RunnerDisposer::operator()(TScriptRunner* runner) const noexcept { runner->Dispose(); }
 
 void TScriptRunner::Terminate() {}
+
+namespace {
+TScriptRunner*& currentRunnerSlot() noexcept {
+  thread_local TScriptRunner* current = nullptr;
+  return current;
+}
+}  // namespace
+
+TScriptRunner* CurrentRunner() noexcept { return currentRunnerSlot(); }
+
+CurrentRunnerScope::CurrentRunnerScope(TScriptRunner* runner) noexcept
+    : FOuter(std::exchange(currentRunnerSlot(), runner)) {}
+
+CurrentRunnerScope::~CurrentRunnerScope() { currentRunnerSlot() = FOuter; }
 
 void TScriptRunner::CallFunction(const char* name, int32_t argCount, Variant* args, Variant& result) {
   variantClear(result);
@@ -126,6 +142,9 @@ automation::HRESULT TScriptRunner::SetUserVar(int index, const Variant& value) {
 }
 
 bool TScriptRunner::UseExceptions() const {
+  // A thread's routine has nobody to report to: its error ends the thread as its
+  // FatalException.
+  if (vcl::InThreadExecute()) return true;
   IScripterServices* scripter = LiveScripter();
   return scripter && scripter->UseExceptions();
 }

@@ -107,6 +107,8 @@ class TScriptRunner : public vcl::TObject, public IScriptRunnerLink {
   virtual void Evaluate(std::string_view expression, automation::Variant& result);
   // The units a program read by ReadProgram names in its uses clauses (none by default).
   virtual std::vector<std::string> SavedUses() const { return {}; }
+  // Asks the script to stop on every thread that runs it, without raising here.
+  virtual void RequestStop() noexcept {}
 
   // The dispatch id of one name through GetDispatch, or -1.
   automation::DISPID GetIDOfName(std::string_view name);
@@ -131,6 +133,21 @@ class TScriptRunner : public vcl::TObject, public IScriptRunnerLink {
  protected:
   // Runners are freed by Dispose.
   ~TScriptRunner() override;
+};
+
+// The runner whose script runs innermost on the calling thread, or null: the runner a
+// script's assignment of a handler name to an event binds to.
+TScriptRunner* CurrentRunner() noexcept;
+
+class CurrentRunnerScope {
+ public:
+  explicit CurrentRunnerScope(TScriptRunner* runner) noexcept;
+  ~CurrentRunnerScope();
+  CurrentRunnerScope(const CurrentRunnerScope&) = delete;
+  CurrentRunnerScope& operator=(const CurrentRunnerScope&) = delete;
+
+ private:
+  TScriptRunner* FOuter;
 };
 
 }  // namespace script_component

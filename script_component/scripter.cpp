@@ -10,6 +10,7 @@
 #include "platform/vcl/forms.h"
 #include "script_compiler/saved_program.h"
 #include "script_component/error_announcements.h"
+#include "script_component/event_assignment.h"
 #include "script_component/event_binding.h"
 #include "script_component/global_lock.h"
 #include "script_component/module_class.h"
@@ -359,6 +360,7 @@ void TQzScripter::FreeRunInfo() noexcept {
       CloseHookSuspension suspended(*this);
       UnbindModuleEvents(info->Module, runner);
     }
+    releaseRunnerEvents(runner);
     runner->Reset();
     if (runner->SelfWrapper) runner->SelfWrapper->detachRunner();
     runner->SelfWrapper = nullptr;

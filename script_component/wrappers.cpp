@@ -9,6 +9,7 @@
 #include "platform/rtl/exceptions.h"
 #include "script_component/call_native.h"
 #include "script_component/dispatch_errors.h"
+#include "script_component/event_binding.h"
 #include "script_component/global_lock.h"
 #include "script_component/published_access.h"
 #include "script_component/registry.h"
@@ -152,6 +153,7 @@ void forgetInstance(vcl::TObject* instance) noexcept {
   for (auto it = first; it != last; ++it) told.push_back(it->second);
   watchers.erase(instance);
   for (TQzompWrapper* w : told) w->instanceDestroyed();
+  forgetStubsOfDestroyed(instance);
 }
 
 void TQzompWrapper::TakeOwnership() {

@@ -100,9 +100,10 @@ void writeHelpContext(vcl::TObject* instance, Variant* args, const script_compon
   exceptionOf(instance)->FHelpContext = automation::varToInt32(automation::variantDeref(args[0]));
 }
 
-// The class of a native error's exception object: the registered exception class of its
-// name, else Exception.
-const vcl::TClass* classOfError(const std::exception_ptr& error) {
+// The exception class a native error stands for, and its message: the registered exception
+// class of its name (else Exception). A routine's error that a call by name passed on is
+// a plain Exception whose first line names the class it was raised as.
+const vcl::TClass* classOfError(const std::exception_ptr& error, std::string& message) {
   std::string_view name = "Exception";
   try {
     if (error) std::rethrow_exception(error);
@@ -110,9 +111,19 @@ const vcl::TClass* classOfError(const std::exception_ptr& error) {
     name = e.className();
   } catch (...) {
   }
-  // Other units (the class library's) register exception classes of their own.
-  const vcl::TClass* cls = script_component::FindScriptClass(name);
-  return cls && cls->InheritsFrom(&Exception::staticClass()) && cls->NewInstance ? cls : &Exception::staticClass();
+  auto exceptionClass = [](std::string_view className) -> const vcl::TClass* {
+    // Other units (the class library's) register exception classes of their own.
+    const vcl::TClass* cls = script_component::FindScriptClass(className);
+    return cls && cls->InheritsFrom(&Exception::staticClass()) && cls->NewInstance ? cls : nullptr;
+  };
+  if (name == "Exception")
+    if (size_t end = message.find("\r\n"); end != std::string::npos)
+      if (const vcl::TClass* cls = exceptionClass(std::string_view(message).substr(0, end))) {
+        message.erase(0, end + 2);
+        return cls;
+      }
+  const vcl::TClass* cls = exceptionClass(name);
+  return cls ? cls : &Exception::staticClass();
 }
 
 // The exception being handled; a native error (a run-time error, a routine's failure) gets
@@ -121,8 +132,9 @@ vcl::TObject* ExceptObject() {
   script_vm::TRaisedException* raised = script_vm::CurrentException();
   if (!raised) return nullptr;
   if (raised->Object->vt != automation::varDispatch) {
-    automation::ComPtr<automation::IDispatch> made =
-        script_component::DispatchOf(make(classOfError(raised->Error), raised->Message, 0));
+    std::string message = raised->Message;
+    const vcl::TClass* cls = classOfError(raised->Error, message);
+    automation::ComPtr<automation::IDispatch> made = script_component::DispatchOf(make(cls, std::move(message), 0));
     raised->Object = automation::VariantHolder::adopt(Variant::fromDispatch(made.get()));
     raised->FreeObject = &script_component::freeRaisedObject;
   }
@@ -182,6 +194,20 @@ bool Win32Check(bool value) {
 }
 
 }  // namespace
+
+vcl::TObject* exceptionObjectOf(const std::exception_ptr& error) {
+  std::string message;
+  try {
+    std::rethrow_exception(error);
+  } catch (const rtl::Exception& e) {
+    message = e.message();
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+  }
+  const vcl::TClass* cls = classOfError(error, message);
+  return make(cls, std::move(message), 0);
+}
 
 void registerExceptionRoutines(LibraryUnit& unit) {
   unit.routine("ExceptObject", &ExceptObject);

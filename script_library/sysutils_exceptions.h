@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "platform/vcl/object.h"
@@ -36,5 +37,9 @@ class Exception : public vcl::TObject {
   };
 SYSUTILS_EXCEPTION_CLASSES(SYSUTILS_DECLARE_EXCEPTION)
 #undef SYSUTILS_DECLARE_EXCEPTION
+
+// The exception object of a native error, as ExceptObject makes it: the registered class of
+// its name (else Exception) with its message. Owned by the caller.
+vcl::TObject* exceptionObjectOf(const std::exception_ptr& error);
 
 }  // namespace script_library::sysutils

@@ -1,5 +1,7 @@
 #include "script_library/sysutils_imp.h"
 
+#include "platform/vcl/exception_objects.h"
+#include "script_library/sysutils_exceptions.h"
 #include "script_library/sysutils_groups.h"
 #include "script_library/sysutils_records.h"
 
@@ -18,6 +20,7 @@ void startSysutils(LibraryUnit& unit) {
                      registerExceptionRoutines, registerMultiByte, registerPackages, registerExceptionConstructors,
                      registerExceptionClasses, registerConstants, registerExceptionProperties, registerVariables})
     group(unit);
+  vcl::SetExceptionObjectFactory(&exceptionObjectOf);
 }
 
 }  // namespace

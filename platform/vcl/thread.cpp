@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <atomic>
 #include <deque>
 #include <vector>
 
 #include "platform/rtl/engine_context.h"
 #include "platform/vcl/classes_errors.h"
+#include "platform/vcl/exception_objects.h"
 
 namespace vcl {
 
@@ -21,6 +21,8 @@ namespace {
 // Captured when the library is loaded, as the main thread is defined.
 const std::thread::id kLoadThread = std::this_thread::get_id();
 const uint32_t kLoadThreadID = static_cast<uint32_t>(::gettid());
+
+thread_local bool tInExecute = false;
 
 struct SyncCall {
   const std::function<void()>* Method = nullptr;
@@ -107,13 +109,36 @@ void SetWakeMainThread(void (*Wake)()) noexcept { threads().Wake.store(Wake); }
 
 void StopAllThreads() noexcept { threads().stopAll(); }
 
+void TerminateThreads(std::span<TThread* const> which) noexcept {
+  TThreadRegistry& all = threads();
+  std::lock_guard guard(all.Lock);
+  for (TThread* t : which)
+    if (std::ranges::find(all.Live, t) != all.Live.end()) t->Terminate();
+}
+
+void WaitForThreads(std::span<TThread* const> which) {
+  TThreadRegistry& all = threads();
+  const bool main = onMainThread();
+  std::unique_lock held(all.Lock);
+  auto running = [&](TThread* t) {
+    return std::ranges::find(all.Live, t) != all.Live.end() && t->FStarted && !t->FFinished;
+  };
+  while (std::ranges::any_of(which, running)) {
+    if (main && all.runCalls(held)) continue;
+    all.Changed.wait(held);
+  }
+}
+
 const TClass& TThread::staticClass() {
   static const TClass info("TThread", &TObject::staticClass(), nullptr,
                            {publishedProperty<&TThread::OnExecute, &TThread::OnExecute>("OnExecute"),
                             publishedProperty<&TThread::OnTerminate, &TThread::OnTerminate>("OnTerminate"),
                             accessorProperty<bool, [](const TObject* o) { return static_cast<const TThread*>(o)->Terminated(); }>(
                                 "Terminated"),
-                            publishedProperty<&TThread::ReturnValue, &TThread::ReturnValue>("ReturnValue")});
+                            publishedProperty<&TThread::ReturnValue, &TThread::ReturnValue>("ReturnValue"),
+                            accessorProperty<TObject*, [](const TObject* o) {
+                              return static_cast<const TThread*>(o)->FatalExceptionObject();
+                            }>("FatalException")});
   return info;
 }
 
@@ -161,12 +186,14 @@ void TThread::start() {
 
 void TThread::run() {
   FThreadID.store(static_cast<uint32_t>(::gettid()));
+  tInExecute = true;
   try {
     Execute();
   } catch (...) {
     std::lock_guard guard(FRegistry.Lock);
     FFatalException = std::current_exception();
   }
+  tInExecute = false;
   try {
     DoTerminate();
   } catch (...) {
@@ -231,6 +258,14 @@ std::exception_ptr TThread::FatalException() const {
   std::lock_guard guard(FRegistry.Lock);
   return FFatalException;
 }
+
+TObject* TThread::FatalExceptionObject() const {
+  std::lock_guard guard(FRegistry.Lock);
+  if (!FFatalObject && FFatalException) FFatalObject.reset(MakeExceptionObject(FFatalException));
+  return FFatalObject.get();
+}
+
+bool InThreadExecute() noexcept { return tInExecute; }
 
 int32_t TThread::WaitFor() {
   if (FThread.joinable() && FThread.get_id() == std::this_thread::get_id())

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <span>
 #include <thread>
 
 #include "platform/vcl/events.h"
@@ -61,8 +63,9 @@ class TThread : public TObject {
   void SetPriority(TThreadPriority Value) noexcept { FPriority = Value; }
   uintptr_t Handle() const noexcept;
   uint32_t ThreadID() const noexcept;
-  // What Execute raised, or nothing.
+  // What Execute raised, or nothing; as an exception object (owned by the thread), or nil.
   std::exception_ptr FatalException() const;
+  TObject* FatalExceptionObject() const;
 
   bool FreeOnTerminate = false;
   int32_t ReturnValue = 0;
@@ -78,6 +81,9 @@ class TThread : public TObject {
   void run();
   void start();
 
+  friend void TerminateThreads(std::span<TThread* const>) noexcept;
+  friend void WaitForThreads(std::span<TThread* const>);
+
   TThreadRegistry& FRegistry;  // the engine's, which outlives every thread in it
   std::thread FThread;
   bool FStarted = false;
@@ -86,7 +92,18 @@ class TThread : public TObject {
   std::atomic<uint32_t> FThreadID{0};
   TThreadPriority FPriority = TThreadPriority::tpNormal;
   std::exception_ptr FFatalException;
+  mutable std::unique_ptr<TObject> FFatalObject;
 };
+
+// Whether the calling thread is running a TThread's Execute: what it raises there is the
+// thread's FatalException, not an error for anyone to report.
+bool InThreadExecute() noexcept;
+
+// Of the given threads, those that still exist: Terminate; and wait until each has ended,
+// on the main thread taking the Synchronize calls meanwhile. A thread freed meanwhile (its
+// FreeOnTerminate) counts as ended.
+void TerminateThreads(std::span<TThread* const> which) noexcept;
+void WaitForThreads(std::span<TThread* const> which);
 
 // Terminates every thread still running and waits for them; the threads that nobody freed
 // are freed. The engine's stop does this, so no thread outlives the scripts that made it.

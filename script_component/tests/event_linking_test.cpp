@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "platform/rtl/scope_guard.h"
 #include "platform/vcl/events.h"
 #include "platform/vcl/filer.h"
 #include "platform/vcl/form_text.h"
@@ -367,6 +368,55 @@ TEST_F(ModuleEventsTest, FreeingTheRunnerTakesOutItsStubsEvenUnderAnItemsStub) {
   s->Reset();
   EXPECT_EQ(stubCount(form), 0u);
   EXPECT_EQ(form->OnCloseQuery, formHandler(kFormCloseQuery, form));
+  delete form;
+}
+
+constexpr const char* kAssigningScript =
+    "procedure Button1Click(Sender: TObject); begin Writeln('form file'); end;\n"
+    "procedure Other(Sender: TObject); begin Writeln('other ', Sender.Name, ' of ', self.Name); end;\n"
+    "procedure Assign(Target: TObject; Name: Variant); begin Target.OnClick := Name; end;\n"
+    "begin end.";
+
+TEST_F(ModuleEventsTest, AnEventAssignedARoutinesNameFromTheScriptCallsThatRoutineInstead) {
+  TSketchForm* form = makeForm("Form1");
+  auto* b = static_cast<TClicker*>(form->FindComponent("Button1"));
+  auto* loose = new TClicker(nullptr);
+  loose->SetName("Loose");
+  ScripterRef s(scripterFor(kAssigningScript));
+  s->SetModule(form);
+  s->SetBindEvents(true);
+  s->SetUseExceptions(true);
+  ASSERT_TRUE(s->Prepare());
+  auto assign = [&](vcl::TObject* target, Variant name) {
+    VariantHolder result;
+    Variant args[] = {name, Variant::empty()};
+    rtl::ScopeGuard cleared([&] {
+      for (Variant& a : args) variantClear(a);
+    });
+    VarFromObject(args[1], target);
+    s->CallFunction("Assign", 2, args, result.get());
+  };
+  assign(b, Variant::fromString("Other"));
+  assign(loose, Variant::fromString("Other"));
+  b->Click();
+  loose->Click();
+  EXPECT_EQ(output(), "other Button1 of Form1\nother Loose of Form1\n") << "the form file's handler is replaced";
+  EXPECT_EQ(stubCount(b), 1u);
+
+  assign(b, Variant::fromInt(0));  // nil
+  b->Click();
+  EXPECT_FALSE(b->OnClick.Assigned());
+  EXPECT_EQ(output(), "");
+  EXPECT_THROW(assign(b, Variant::fromString("Missing")), rtl::Exception);
+  EXPECT_FALSE(b->OnClick.Assigned()) << "an unknown routine leaves the event as it was";
+
+  delete loose;  // its stub goes with it
+  EXPECT_EQ(totalStubs(), 1u) << "the form's own";
+  assign(b, Variant::fromString("Other"));
+  s->Reset();  // the runner goes, and every stub bound to it
+  EXPECT_EQ(totalStubs(), 0u);
+  EXPECT_FALSE(b->OnClick.Assigned());
+  s->SetModule(nullptr);
   delete form;
 }
 

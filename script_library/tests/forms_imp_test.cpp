@@ -111,8 +111,8 @@ TEST_F(FormsTest, HandleExceptionShowsTheExceptionTheScriptIsHandling) {
   EXPECT_EQ(shown[0].text, "Bad number.");
   EXPECT_EQ(shown[0].caption, "Mailer");
   EXPECT_EQ(shown[0].icon, ui::Icon::Error);
-  // A native error reaches the script as the call's error: its class, then its text.
-  EXPECT_EQ(shown[1].text, "EConvertError\r\n'x' не является целым числом.");
+  // A native error's exception object is of its class, with its text alone.
+  EXPECT_EQ(shown[1].text, "'x' не является целым числом.");
 }
 
 TEST_F(FormsTest, ApplicationAndScreenTakeOnlyTheirOwnObjects) {
