@@ -22,25 +22,37 @@ using vcl::TApplication;
 using vcl::TObject;
 using vcl::TScreen;
 
+// The object the script raised, or nil.
+TObject* raisedObject() {
+  script_vm::TRaisedException* raised = script_vm::CurrentException();
+  if (!raised) return nullptr;
+  const automation::Variant& object = raised->Object.get();
+  return object.vt == automation::varDispatch ? script_component::objectBehind(object.pdispVal) : nullptr;
+}
+
 // The exception the script is handling, as the native error the application handles: a
 // native error as it was raised; a raised object by its message, silent when it is an
 // EAbort; an error of a call by name by its text, whose first line names its class.
 std::exception_ptr scriptError() {
   script_vm::TRaisedException* raised = script_vm::CurrentException();
   if (!raised) return nullptr;
-  const automation::Variant& object = raised->Object.get();
-  TObject* raisedObject = object.vt == automation::varDispatch ? script_component::objectBehind(object.pdispVal) : nullptr;
-  if (vcl::objectInheritsFrom(raisedObject, &sysutils::EAbort::staticClass()) ||
+  if (vcl::objectInheritsFrom(raisedObject(), &sysutils::EAbort::staticClass()) ||
       raised->Message.starts_with("EAbort\r\n"))
     return std::make_exception_ptr(rtl::EAbort(raised->Message));
   if (raised->Error) return raised->Error;
   return std::make_exception_ptr(rtl::Exception(raised->Message));
 }
 
-// Called from the script's except part: OnException, or the message in a box.
+// Called from the script's except part: OnException, or the message in a box. A raised
+// object is itself the handler's E.
 void HandleException(TApplication* self, TObject* sender) {
   std::exception_ptr error = scriptError();
   if (!error) return;
+  if (TObject* raised = raisedObject(); raised && self->OnException.Assigned() &&
+                                        !vcl::objectInheritsFrom(raised, &sysutils::EAbort::staticClass())) {
+    self->OnException(sender, raised);
+    return;
+  }
   try {
     std::rethrow_exception(error);
   } catch (...) {

@@ -9,6 +9,7 @@
 #include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/prompter.h"
+#include "platform/vcl/exception_objects.h"
 
 namespace vcl {
 namespace {
@@ -57,8 +58,17 @@ TScreen* ScreenIfAny() noexcept { return formsObjects().screen.get(); }
 
 // ---- TApplication
 
+// Its events are published so that scripts and event links can give them handlers.
 const TClass& TApplication::staticClass() {
-  static const TClass info("TApplication", &TComponent::staticClass(), nullptr);
+  using Self = TApplication;
+  static const TClass info("TApplication", &TComponent::staticClass(), nullptr,
+                           {publishedProperty<&Self::OnActivate, &Self::OnActivate>("OnActivate"),
+                            publishedProperty<&Self::OnDeactivate, &Self::OnDeactivate>("OnDeactivate"),
+                            publishedProperty<&Self::OnException, &Self::OnException>("OnException"),
+                            publishedProperty<&Self::OnHint, &Self::OnHint>("OnHint"),
+                            publishedProperty<&Self::OnIdle, &Self::OnIdle>("OnIdle"),
+                            publishedProperty<&Self::OnMinimize, &Self::OnMinimize>("OnMinimize"),
+                            publishedProperty<&Self::OnRestore, &Self::OnRestore>("OnRestore")});
   return info;
 }
 
@@ -138,8 +148,9 @@ void TApplication::HandleException(TObject* Sender) {
   } catch (const rtl::EAbort&) {
   } catch (const std::exception& e) {
     if (OnException.Assigned()) {
-      TObject* object = ExceptionObjects ? ExceptionObjects(error) : nullptr;
-      OnException(Sender, object);
+      // E lives while the handler runs, as the class library frees it after handling.
+      std::unique_ptr<TObject> object(MakeExceptionObject(error));
+      OnException(Sender, object.get());
     } else {
       ShowException(e);
     }

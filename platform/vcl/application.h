@@ -91,11 +91,6 @@ class TApplication : public TComponent {
   TNotifyEvent OnMinimize;
   TNotifyEvent OnRestore;
 
-  // Turns the exception being handled into the object OnException hands scripts; set by
-  // the library that gives scripts their exception objects. Without it E is nil.
-  using ExceptionObjectFactory = TObject* (*)(std::exception_ptr error);
-  ExceptionObjectFactory ExceptionObjects = nullptr;
-
  private:
   void Idle();
   void FreeReleased();
