@@ -25,6 +25,10 @@ void THalCompiler::SetSourceFileName(const std::string& fileName) {
   if (FParser) FParser->SourceFileName = fileName;
 }
 
+void THalCompiler::SetSourceDecoder(TDecodeSourceEvent decoder) {
+  if (FParser) FParser->OnDecodeSource = decoder;
+}
+
 // --- Emitting --------------------------------------------------------------------------
 
 TProgItem THalCompiler::MakeItem(int32_t op, int32_t a, int32_t b) const {

@@ -75,6 +75,8 @@ class THalCompiler {
 
   // The script's own file: include files are looked for beside it first.
   void SetSourceFileName(const std::string& fileName);
+  // Converts each include file's bytes before they are compiled.
+  void SetSourceDecoder(TDecodeSourceEvent decoder);
   // Compiles the whole source into the output; raises the compile errors.
   void Compile();
 

@@ -143,6 +143,7 @@ void TQzIncludeParser::IncludeFile(const std::string& fileName, bool isInclude) 
   if (!isInclude) return;
 
   std::unique_ptr<TIncludeBuffer> buffer = readIncludeFile(*path);
+  if (OnDecodeSource.Code) OnDecodeSource.Code(OnDecodeSource.Data, buffer->FileName, buffer->Text);
   TIncludeBuffer* opened = buffer.get();
   opened->StartCondLevel = CondLevel();
   FBuffers.push_back(std::move(buffer));

@@ -43,6 +43,13 @@ struct TFindFileEvent {
   void* Data = nullptr;
 };
 
+// Given each include file's bytes as read, before they are scanned: may convert them to the
+// text the compiler reads (the main text arrives converted already).
+struct TDecodeSourceEvent {
+  void (*Code)(void* data, const std::string& fileName, std::string& text) = nullptr;
+  void* Data = nullptr;
+};
+
 class TQzIncludeParser : public TModuleParser {
  public:
   // Include files that may be open inside each other; a file that includes itself stops here.
@@ -60,6 +67,7 @@ class TQzIncludeParser : public TModuleParser {
   // The main text's file; includes resolve against its directory first.
   std::string SourceFileName;
   TFindFileEvent OnFindFile;
+  TDecodeSourceEvent OnDecodeSource;
 
   const std::vector<TIncludedFile>& IncludedFiles() const { return FIncludedFiles; }
   // The include files open now, innermost last.

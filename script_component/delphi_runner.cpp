@@ -7,6 +7,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/scope_guard.h"
 #include "script_compiler/saved_program.h"
+#include "script_component/error_announcements.h"
 #include "script_component/native_lookup.h"
 #include "script_component/runner_machine_link.h"
 #include "script_component/runner_registry.h"
@@ -89,7 +90,9 @@ const vcl::TClass& TDelphiRunner::staticClass() {
 }
 
 TDelphiRunner::TDelphiRunner(IScripterServices* scripter, std::string_view name)
-    : TScriptRunner(scripter, name), FLink(std::make_unique<RunnerMachineLink>(*this)) {}
+    : TScriptRunner(scripter, name),
+      FLink(std::make_unique<RunnerMachineLink>(*this)),
+      FIncludeDecoder(AnnounceSourceRecoded) {}
 
 TDelphiRunner::~TDelphiRunner() {
   DetachDebugger();
@@ -150,6 +153,7 @@ std::unique_ptr<compiler::THalCompiler> TDelphiRunner::NewCompiler(std::string_v
   auto compiler = std::make_unique<compiler::THalCompiler>(source, FLink.get(), &image, &registryLookup());
   // Include files are looked for beside the script.
   if (!Name.empty()) compiler->SetSourceFileName(Name);
+  compiler->SetSourceDecoder(FIncludeDecoder.Event());
   compiler->Compile();
   return compiler;
 }

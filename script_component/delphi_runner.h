@@ -13,6 +13,7 @@
 
 #include "platform/automation/dispatch.h"
 #include "script_compiler/hal_compiler.h"
+#include "script_component/include_decoder.h"
 #include "script_component/script_runner.h"
 #include "script_vm/bin_prog.h"
 
@@ -101,6 +102,8 @@ class TDelphiRunner final : public TScriptRunner, public automation::IDispatch {
   // Guards the name cache and FConstants: callers may come from any thread.
   std::mutex FNameLock;
   script_vm::IDebuggerHooks* FDebugHooks = nullptr;
+  // Outlives every compilation of this runner, so that a recompilation notes no file again.
+  IncludeDecoder FIncludeDecoder;
 };
 
 // The factory the runner registry keeps for "DelphiScript".

@@ -231,11 +231,8 @@ void TQzScripter::LoadScriptFile() {
     FScript.clear();
   } else {
     FSavedProgram.clear();
-    const std::string codePage = legacySourceCodePage();
-    if (std::optional<std::string> recoded = recodeLegacySource(text, codePage)) {
-      text = std::move(*recoded);
-      AnnounceSourceRecoded(FScriptFile, codePage);
-    }
+    if (std::optional<std::string> codePage = decodeLegacySource(text))
+      AnnounceSourceRecoded(FScriptFile, *codePage);
     blankInterpreterLine(text);
     FScript = splitLines(text);
   }

@@ -50,11 +50,7 @@ TQzScripter* RunScriptFileEx(const std::string& fileName, bool modalRun, RunObse
 
 TQzScripter* RunScriptText(const std::string& source, RunObserver* observer) {
   std::string text = source;
-  const std::string codePage = legacySourceCodePage();
-  if (std::optional<std::string> recoded = recodeLegacySource(text, codePage)) {
-    text = std::move(*recoded);
-    AnnounceSourceRecoded({}, codePage);
-  }
+  if (std::optional<std::string> codePage = decodeLegacySource(text)) AnnounceSourceRecoded({}, *codePage);
   blankInterpreterLine(text);
   return runNewScripter(observer, [&](TQzScripter& scripter) {
     scripter.SetLanguage(kPascalLanguage);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace script_component {
 namespace {
@@ -50,6 +51,14 @@ std::optional<std::string> recodeLegacySource(std::string_view bytes, const std:
     out.push_back('?');
   }
   return out;
+}
+
+std::optional<std::string> decodeLegacySource(std::string& text) {
+  std::string codePage = legacySourceCodePage();
+  std::optional<std::string> recoded = recodeLegacySource(text, codePage);
+  if (!recoded) return std::nullopt;
+  text = std::move(*recoded);
+  return codePage;
 }
 
 void blankInterpreterLine(std::string& text) {

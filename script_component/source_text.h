@@ -18,6 +18,11 @@ std::string legacySourceCodePage();
 // '?'.
 std::optional<std::string> recodeLegacySource(std::string_view bytes, const std::string& codePage);
 
+// Converts text that is not valid UTF-8 in place from legacySourceCodePage(), as every
+// reader of script files does; gives the code page it was read in, or nullopt when the text
+// stays as it was.
+std::optional<std::string> decodeLegacySource(std::string& text);
+
 // Blanks a first line that starts with "#!", keeping its line break so that the lines keep
 // their numbers; Pascal has no such line, so nothing a script means is lost.
 void blankInterpreterLine(std::string& text);

@@ -12,9 +12,17 @@
 #include "apps/scriptel/error_line.h"
 #include "script_compiler/hal_compiler.h"
 #include "script_compiler/program_listing.h"
+#include "script_component/include_decoder.h"
 #include "script_component/source_text.h"
 
 namespace scriptel {
+namespace {
+
+void printRecodedNote(std::string_view fileName, std::string_view codePage) {
+  std::fprintf(stderr, "%s\n", recodedNote(fileName, codePage).c_str());
+}
+
+}  // namespace
 
 int dumpScript(const std::string& fileName) {
   std::ifstream file(fileName, std::ios::binary);
@@ -24,16 +32,15 @@ int dumpScript(const std::string& fileName) {
   }
   std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   // The text as the scripter would compile it.
-  const std::string codePage = script_component::legacySourceCodePage();
-  if (std::optional<std::string> recoded = script_component::recodeLegacySource(source, codePage)) {
-    source = std::move(*recoded);
-    std::fprintf(stderr, "%s\n", recodedNote(fileName, codePage).c_str());
-  }
+  if (std::optional<std::string> codePage = script_component::decodeLegacySource(source))
+    printRecodedNote(fileName, *codePage);
   script_component::blankInterpreterLine(source);
   try {
     std::vector<uint8_t> image;
     compiler::THalCompiler halCompiler(source, nullptr, &image);
     halCompiler.SetSourceFileName(fileName);
+    script_component::IncludeDecoder includes(printRecodedNote);
+    halCompiler.SetSourceDecoder(includes.Event());
     halCompiler.Compile();
     const std::string listing = compiler::programListing(image);
     std::fwrite(listing.data(), 1, listing.size(), stdout);

@@ -186,6 +186,23 @@ TEST_F(CommandLineTest, ASourceInTheLegacyCodePageIsReadAsSuchWithANote) {
   EXPECT_THAT(piped.err, HasSubstr("note: <stdin> is not valid UTF-8"));
 }
 
+TEST_F(CommandLineTest, AnIncludeFileInTheLegacyCodePageIsReadAsSuchWithOneNoteNamingIt) {
+  // A UTF-8 script; "Привет" in windows-1251 in one include file, in UTF-8 in the other.
+  write("legacy.inc", "Writeln('\xcf\xf0\xe8\xe2\xe5\xf2');");
+  write("utf8.inc", "Writeln('Привет');");
+  write("twice.pas", "begin\n{$I legacy.inc}\n{$I legacy.inc}\n{$I utf8.inc}\nWriteln('ё');\nend.");
+  const std::string note =
+      "scriptel: note: legacy.inc is not valid UTF-8; read as windows-1251 (SCRIPTEL_SOURCE_CODEPAGE)\n";
+  const ProcessResult ran = scriptel({"twice.pas"});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, "Привет\nПривет\nПривет\nё\n");
+  EXPECT_EQ(ran.err, note);
+  const ProcessResult dumped = scriptel({"dump", "twice.pas"});
+  EXPECT_EQ(dumped.status, 0) << dumped.err;
+  EXPECT_EQ(dumped.err, note);
+  EXPECT_THAT(dumped.out, HasSubstr("Привет"));
+}
+
 TEST_F(CommandLineTest, AScriptFromStandardInputFindsItsUnitsInTheCurrentDirectory) {
   write("Twice.pas", "unit Twice;\ninterface\nimplementation\nfunction Double(X: Integer): Integer;\n"
                      "begin Result := X * 2; end;\nbegin\nend.");
