@@ -95,7 +95,8 @@ int TQzIncludeParser::ScanToken() {
   for (;;) {
     int kind = TModuleParser::ScanToken();
     if (kind != tokEndOfText || FIncludeStack.empty()) return kind;
-    if (FPlainLookAhead) return tokStateChange;
+    // The current token's kind too: the compiler asks it to learn whether the look-ahead stopped.
+    if (FPlainLookAhead) return FTokenKind = tokStateChange;
     if (!LeaveInclude()) return kind;
   }
 }

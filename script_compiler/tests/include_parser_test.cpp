@@ -265,6 +265,7 @@ TEST_F(IncludeFiles, PlainLookAheadStopsBeforeDirectivesAndTheEndOfAnIncludeOnly
       const size_t saved = parser.SavedPositionCount();
       parser.SetPlainLookAhead(true);
       const int ahead = parser.ReadToken();
+      EXPECT_EQ(parser.TokenKind(), ahead) << c.source;
       parser.SetPlainLookAhead(false);
       const TCustomQzParser::ScanPlace to = parser.Place();
       parser.MoveTo(from);
