@@ -159,7 +159,9 @@ class TBinProgThreadVarList {
 };
 
 // A flag of the program that also sets its bit in the program's attention word, so that
-// the loop looks at one word after every instruction to see whether anything needs it.
+// the loop looks at one word to see whether anything needs it: after every jump, call,
+// return and call by name, and every instruction it runs by the full rules (the records
+// between run on: they cannot loop and run no other code).
 class AttentionFlag {
  public:
   AttentionFlag(std::atomic<uint32_t>& word, uint32_t bit) noexcept : word_(word), bit_(bit) {}
@@ -258,8 +260,9 @@ class TBinProg {
   // Counted only while FDebugging is set (SetStepLimit sets it).
   std::atomic<int64_t> FStepsLeft{0};
   std::atomic<bool> FStepLimitReached{false};
-  // While a stop runs finally parts, every record takes the loop's general path, where
-  // leaving such a part by a jump or a return resumes the stop.
+  // While a stop runs finally parts, every jump, call and return takes the loop's general
+  // path (and so do the records after it), where leaving such a part by a jump or a return
+  // resumes the stop.
   AttentionFlag FStopUnwinding{FAttention, 4};
   bool FLoaded = false;
   bool FDestroying = false;

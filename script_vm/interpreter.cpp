@@ -163,15 +163,23 @@ const void* const* Interpreter::loop(TBinProg* program, TBinProgThreadVars* stat
     if (attention.load(std::memory_order_relaxed)) [[unlikely]] goto attend; \
     GOTO_HANDLER();                                                          \
   } while (0)
-#define NEXT(n)   \
-  do {            \
-    ins += (n);   \
-    DISPATCH();   \
+// The attention word is read before every record that can jump, call, return or run
+// other code (ATTEND at its start, or on its way to the full rules), and after every
+// record that may have run other code (DISPATCH). The inline paths of the other records
+// neither look at nor change anything a stop or a debugger sees, so they run on.
+#define ATTEND()                                                          \
+  do {                                                                    \
+    if (attention.load(std::memory_order_relaxed)) [[unlikely]] goto attend; \
+  } while (0)
+#define NEXT(n)        \
+  do {                 \
+    ins += (n);        \
+    GOTO_HANDLER();    \
   } while (0)
 #define JUMP(target)          \
   do {                        \
     ins = code + (target);    \
-    DISPATCH();               \
+    GOTO_HANDLER();           \
   } while (0)
 
   if (prog.FDebugging) {
@@ -181,6 +189,10 @@ const void* const* Interpreter::loop(TBinProg* program, TBinProgThreadVars* stat
   }
   GOTO_HANDLER();
 
+// An inline path that does not apply: the record runs by the full rules, after the
+// attention word has been read.
+slow:
+  if (!attention.load(std::memory_order_relaxed)) goto generic;
 attend:
   tv.FPC = INDEX();
   if (prog.FStopRequested) return nullptr;
@@ -200,24 +212,30 @@ generic : {
 dispatch:
   switch (reinterpret_cast<uintptr_t>(ins->handler)) {
     default:
-      goto generic;
+      goto slow;
 #endif
 
-  HANDLER(Generic) goto generic;
+  HANDLER(Generic) goto slow;
   HANDLER(Nop) NEXT(1);
-  HANDLER(Jump) JUMP(ins->c);
+  HANDLER(Jump) {
+    ATTEND();
+    JUMP(ins->c);
+  }
   HANDLER(JumpOut) {
+    ATTEND();
     if (tv.FFinals.IsEmpty()) JUMP(ins->c);
-    goto generic;
+    goto slow;
   }
   HANDLER(Call) {
-    if (tv.FReturns.Count() >= TVariantStack::kMaxSlots || !tv.FReturns.HasRoom(1)) goto generic;
+    ATTEND();
+    if (tv.FReturns.Count() >= TVariantStack::kMaxSlots || !tv.FReturns.HasRoom(1)) goto slow;
     tv.FReturns.PushUnchecked(INDEX() + 1);
     JUMP(ins->c);
   }
   HANDLER(CallEnter) {
+    ATTEND();
     const PreparedInstruction& enter = code[ins->c];
-    if (tv.FReturns.Count() >= TVariantStack::kMaxSlots || !tv.FReturns.HasRoom(1)) goto generic;
+    if (tv.FReturns.Count() >= TVariantStack::kMaxSlots || !tv.FReturns.HasRoom(1)) goto slow;
     tv.FReturns.PushUnchecked(INDEX() + 1);
     if (!enterFrameInline(prog, tv, enter)) {
       ins = &enter;  // the call is made; the frame is left to Step
@@ -228,7 +246,7 @@ dispatch:
     DISPATCH();
   }
   HANDLER(EnterFrame) {
-    if (!enterFrameInline(prog, tv, *ins)) goto generic;
+    if (!enterFrameInline(prog, tv, *ins)) goto slow;
     fp = bottom + tv.FBase;
     NEXT(1);
   }
@@ -236,12 +254,12 @@ dispatch:
 // an opPop of the result where it returns to is done at once. Otherwise Step returns.
 #define RETURN()                                                                              \
   do {                                                                                        \
-    if (!tv.FFinals.IsEmpty() || tv.FReturns.IsEmpty() || tv.FFrames.Count() < 2) goto generic; \
+    if (!tv.FFinals.IsEmpty() || tv.FReturns.IsEmpty() || tv.FFrames.Count() < 2) goto slow; \
     const int32_t target = tv.FReturns.FromTop(0);                                            \
     const int32_t count = tv.FFrames.FromTop(0);                                              \
     if (static_cast<uint32_t>(target) > static_cast<uint32_t>(prog.FCodeCount) ||             \
         static_cast<uint32_t>(count) > static_cast<uint32_t>(stack.Size()))                   \
-      goto generic;                                                                           \
+      goto slow;                                                                           \
     tv.FBase = tv.FFrames.FromTop(1);                                                         \
     tv.FFrames.DropUnchecked(2);                                                              \
     tv.FReturns.DropUnchecked(1);                                                             \
@@ -259,23 +277,27 @@ dispatch:
     }                                                                                         \
     DISPATCH();                                                                               \
   } while (0)
-  HANDLER(Return) RETURN();
+  HANDLER(Return) {
+    ATTEND();
+    RETURN();
+  }
   HANDLER(PushEmpty) {
-    if (!stack.CanReserveInBlock(1)) goto generic;
+    if (!stack.CanReserveInBlock(1)) goto slow;
     stack.ReserveInBlock(1);
     NEXT(1);
   }
   HANDLER(PushConst) {
     const Variant* k = AT_A(ins->a);
     if (plain(k) && stack.TryPushRaw(*k)) NEXT(1);
-    goto generic;
+    goto slow;
   }
   HANDLER(PushRef) {
     Variant* x = AT(ins->a);
     if (x->vt != TVariantStack::kOutsideStack && stack.TryPushRaw(Variant::fromAddress(x))) NEXT(1);
-    goto generic;
+    goto slow;
   }
   HANDLER(JumpIfTrue) {
+    ATTEND();
     const Variant* x = AT(ins->a);
     if (x->vt == varBoolean) {
       if (x->boolVal != 0) JUMP(ins->c);
@@ -285,15 +307,16 @@ dispatch:
       if (x->lVal == -1) JUMP(ins->c);
       NEXT(1);
     }
-    goto generic;
+    goto slow;
   }
   HANDLER(JumpIfZero) {
+    ATTEND();
     const Variant* x = AT(ins->a);
     if (x->vt == varBoolean || x->vt == varInteger) {
       if ((x->vt == varBoolean ? x->boolVal : x->lVal) == 0) JUMP(ins->c);
       NEXT(1);
     }
-    goto generic;
+    goto slow;
   }
   HANDLER(GetItem1) {
     // The element of a one-dimensional array of values lands in the index slot.
@@ -308,9 +331,10 @@ dispatch:
         NEXT(2);
       }
     }
-    goto generic;
+    goto slow;
   }
   HANDLER(CallName) {
+    ATTEND();
     // A call of a name with the cache of its site.
     const int32_t at = INDEX();
     const Instruction& call = prog.FCode[at];
@@ -324,14 +348,15 @@ dispatch:
   HANDLER(MakeRef) {
     Variant* x = AT(ins->a);
     Variant* target = AT(ins->b);
-    if (!plain(x) || target->vt == TVariantStack::kOutsideStack) goto generic;
+    if (!plain(x) || target->vt == TVariantStack::kOutsideStack) goto slow;
     if (x != target) *x = Variant::refTo(target);
     NEXT(1);
   }
   HANDLER(PopObject) {
-    if (tv.FObjects.IsEmpty()) goto generic;
-    tv.FObjects.Pop();
-    NEXT(1);
+    if (tv.FObjects.IsEmpty()) goto slow;
+    tv.FObjects.Pop();  // letting go of the object may run other code
+    ++ins;
+    DISPATCH();
   }
   HANDLER(MoveGetItem1) {
     // t := a[x] for a one-dimensional array of values: the move and the element read.
@@ -347,26 +372,26 @@ dispatch:
         NEXT(3);
       }
     }
-    goto generic;
+    goto slow;
   }
   // A constant into t, then straight on to the element write that takes t.
   HANDLER(LoadIntSetItem1) {
     Variant* t = AT(ins->a);
-    if (!plain(t)) goto generic;
+    if (!plain(t)) goto slow;
     setInt(t, static_cast<int32_t>(ins->b));
     ++ins;
     goto setPlainItem1;
   }
   HANDLER(LoadBoolSetItem1) {
     Variant* t = AT(ins->a);
-    if (!plain(t)) goto generic;
+    if (!plain(t)) goto slow;
     setBool(t, ins->b != 0);
     ++ins;
     goto setPlainItem1;
   }
   HANDLER(GetConstSetItem1) {
     Variant* t = AT(ins->a);
-    if (!bothPlain(t, AT_A(ins->b))) goto generic;
+    if (!bothPlain(t, AT_A(ins->b))) goto slow;
     *t = *AT_A(ins->b);
     ++ins;
     goto setPlainItem1;
@@ -374,7 +399,7 @@ dispatch:
   // An unshared one-dimensional array of values takes a value that owns nothing (the
   // constant forms above have just stored one).
   HANDLER(SetItem1)
-  if (!plain(AT(ins->c))) goto generic;
+  if (!plain(AT(ins->c))) goto slow;
 setPlainItem1 : {
     const Variant* index = AT(ins->a);
     Variant* into = AT(ins->b);
@@ -389,7 +414,7 @@ setPlainItem1 : {
         NEXT(2);
       }
     }
-    goto generic;
+    goto slow;
   }
 
 // Handlers of one operand, by its shape.
@@ -405,48 +430,48 @@ setPlainItem1 : {
   SHAPES_1(Inc, if (x->vt == varInteger) {
     x->lVal = wrapAdd(x->lVal, 1);
     NEXT(1);
-  } goto generic;)
+  } goto slow;)
   SHAPES_1(Dec, if (x->vt == varInteger) {
     x->lVal = wrapSub(x->lVal, 1);
     NEXT(1);
-  } goto generic;)
+  } goto slow;)
   SHAPES_1(Neg, if (x->vt == varInteger) {
     x->lVal = wrapSub(0, x->lVal);
     NEXT(1);
-  } goto generic;)
+  } goto slow;)
   SHAPES_1(Not, if (x->vt == varInteger) {
     x->lVal = ~x->lVal;
     NEXT(1);
-  } goto generic;)
+  } goto slow;)
   SHAPES_1(LoadInt, if (plain(x)) {
     setInt(x, static_cast<int32_t>(ins->b));
     NEXT(1);
-  } goto generic;)
+  } goto slow;)
   SHAPES_1(LoadBool, if (plain(x)) {
     setBool(x, ins->b != 0);
     NEXT(1);
-  } goto generic;)
+  } goto slow;)
   SHAPES_1(GetConst, if (bothPlain(x, AT_A(ins->b))) {
     *x = *AT_A(ins->b);
     NEXT(1);
-  } goto generic;)
-  SHAPES_1(JumpIfFalse, if (x->vt == varBoolean) {
+  } goto slow;)
+  SHAPES_1(JumpIfFalse, ATTEND(); if (x->vt == varBoolean) {
     if (x->boolVal == 0) JUMP(ins->c);
     NEXT(1);
   } if (x->vt == varInteger) {
     if (x->lVal != -1) JUMP(ins->c);  // not x is nonzero
     NEXT(1);
-  } goto generic;)
+  } goto slow;)
   // x mod k, x div k: b is k, c its reciprocal.
   SHAPES_1(ModK, if (x->vt == varInteger) {
     x->lVal = modByMagic(x->lVal, static_cast<int32_t>(ins->b), static_cast<uint64_t>(ins->c));
     NEXT(1);
-  } goto generic;)
+  } goto slow;)
   SHAPES_1(IntDivK, if (x->vt == varInteger) {
     x->lVal = divByMagic(x->lVal, static_cast<int32_t>(ins->b), static_cast<uint64_t>(ins->c));
     NEXT(1);
-  } goto generic;)
-  SHAPES_1(Push, if (plain(x) && stack.TryPushRaw(*x)) NEXT(1); goto generic;)
+  } goto slow;)
+  SHAPES_1(Push, if (plain(x) && stack.TryPushRaw(*x)) NEXT(1); goto slow;)
   SHAPES_1(Pop, if (stack.Size() > 0) {
     Variant* top = stack.Slot(stack.Size() - 1);
     if (bothPlain(x, top)) {
@@ -454,7 +479,7 @@ setPlainItem1 : {
       stack.DropTaken();
       NEXT(1);
     }
-  } goto generic;)
+  } goto slow;)
 #undef SHAPES_1
 
 // opMove t, x; opPush t.
@@ -466,7 +491,7 @@ setPlainItem1 : {
       *t = *x;                                                           \
       NEXT(2);                                                           \
     }                                                                    \
-    goto generic;                                                        \
+    goto slow;                                                        \
   }
   MOVE_PUSH(F)
   MOVE_PUSH(A)
@@ -492,23 +517,23 @@ setPlainItem1 : {
     shareString(*y);
     *x = *y;
     NEXT(1);
-  } goto generic;)
+  } goto slow;)
   // opMove x, y; opReturn.
-  SHAPES_2(MoveReturn, if (bothPlain(x, y)) {
+  SHAPES_2(MoveReturn, ATTEND(); if (bothPlain(x, y)) {
     *x = *y;
     ++ins;
     RETURN();
-  } goto generic;)
+  } goto slow;)
 
 #define OPERATION(X, name, opcode)                                              \
   SHAPES_2(name, if (bothInt(x, y) && integerFastPath<opcode>(y->lVal)) {       \
     x->lVal = integerResult<opcode>(x->lVal, y->lVal);                          \
     NEXT(1);                                                                    \
-  } goto generic;)                                                              \
+  } goto slow;)                                                              \
   SHAPES_3(name##3, if (bothInt(x, y) && plain(t) && integerFastPath<opcode>(y->lVal)) { \
     setInt(t, integerResult<opcode>(x->lVal, y->lVal));                         \
     NEXT(2);                                                                    \
-  } goto generic;)
+  } goto slow;)
   SCRIPT_VM_ARITHMETIC(OPERATION, _)
 #undef OPERATION
 
@@ -516,16 +541,16 @@ setPlainItem1 : {
   SHAPES_2(name, if (bothInt(x, y)) {                                      \
     setBool(x, holds<opcode>(x->lVal, y->lVal));                           \
     NEXT(1);                                                               \
-  } goto generic;)                                                         \
+  } goto slow;)                                                         \
   SHAPES_3(name##3, if (bothInt(x, y) && plain(t)) {              \
     setBool(t, holds<opcode>(x->lVal, y->lVal));                           \
     NEXT(2);                                                               \
-  } goto generic;)                                                         \
+  } goto slow;)                                                         \
   SHAPES_2(Skip##name, if (bothInt(x, y)) NEXT(holds<opcode>(x->lVal, y->lVal) ? 2 : 1); \
-           goto generic;)                                                  \
-  SHAPES_2(Branch##name, if (bothInt(x, y)) {                              \
+           goto slow;)                                                  \
+  SHAPES_2(Branch##name, ATTEND(); if (bothInt(x, y)) {                    \
     JUMP(holds<opcode>(x->lVal, y->lVal) ? branchGoOn(ins->c) : branchTarget(ins->c)); \
-  } goto generic;)
+  } goto slow;)
   SCRIPT_VM_COMPARISONS(COMPARISON, _)
 #undef COMPARISON
 
@@ -533,14 +558,15 @@ setPlainItem1 : {
   HANDLER(SkipImm##name##_##shape) {                                                 \
     const Variant* x = AT_##shape(ins->a);                                           \
     if (x->vt == varInteger) NEXT(holds<opcode>(x->lVal, static_cast<int32_t>(ins->b)) ? 2 : 1); \
-    goto generic;                                                                    \
+    goto slow;                                                                    \
   }                                                                                  \
   HANDLER(BranchImm##name##_##shape) {                                               \
+    ATTEND();                                                                        \
     const Variant* x = AT_##shape(ins->a);                                           \
     if (x->vt == varInteger)                                                         \
       JUMP(holds<opcode>(x->lVal, static_cast<int32_t>(ins->b)) ? branchGoOn(ins->c)  \
                                                                  : branchTarget(ins->c)); \
-    goto generic;                                                                    \
+    goto slow;                                                                    \
   }
 #define ORDERING(X, name, opcode) ORDERING_SHAPE(name, opcode, F) ORDERING_SHAPE(name, opcode, A)
   SCRIPT_VM_ORDERINGS(ORDERING, _)
@@ -553,7 +579,7 @@ setPlainItem1 : {
 #define LOOP_LIMIT_I() const int32_t limit = static_cast<int32_t>(ins->b);
 #define LOOP_LIMIT_VAR(at)                 \
   const Variant* l = at(ins->b);           \
-  if (l->vt != varInteger) goto generic;
+  if (l->vt != varInteger) goto slow;
 #define LOOP_LIMIT_F() LOOP_LIMIT_VAR(AT_F)
 #define LOOP_LIMIT_A() LOOP_LIMIT_VAR(AT_A)
 #define LOOP_LIMIT_VALUE_I limit
@@ -561,8 +587,9 @@ setPlainItem1 : {
 #define LOOP_LIMIT_VALUE_A l->lVal
 #define LOOP_SHAPE(name, step, comparison, vshape, lshape)               \
   HANDLER(name##_##vshape##lshape) {                                     \
+    ATTEND();                                                            \
     Variant* v = AT_##vshape(ins->a);                                    \
-    if (v->vt != varInteger) goto generic;                               \
+    if (v->vt != varInteger) goto slow;                               \
     LOOP_LIMIT_##lshape()                                                \
     v->lVal = step(v->lVal, 1);                                          \
     if (holds<comparison>(v->lVal, LOOP_LIMIT_VALUE_##lshape)) NEXT(3);  \
@@ -586,12 +613,12 @@ setPlainItem1 : {
 // The step of a loop to a variable limit: at the limit it leaves for the last round's code
 // (branchTarget), else it steps and goes on at the top (branchGoOn) unless past the limit.
 #define LOOP_TO(name, step, comparison)                          \
-  SHAPES_2(name, if (bothInt(x, y)) {                            \
+  SHAPES_2(name, ATTEND(); if (bothInt(x, y)) {                  \
     if (x->lVal == y->lVal) JUMP(branchTarget(ins->c));          \
     x->lVal = step(x->lVal, 1);                                  \
     if (holds<comparison>(x->lVal, y->lVal)) NEXT(5);            \
     JUMP(branchGoOn(ins->c));                                    \
-  } goto generic;)
+  } goto slow;)
   LOOP_TO(LoopUpTo, wrapAdd, opGreater)
   LOOP_TO(LoopDownTo, wrapSub, opLess)
 #undef LOOP_TO
@@ -610,6 +637,7 @@ setPlainItem1 : {
 #undef AT
 #undef INDEX
 #undef DISPATCH
+#undef ATTEND
 #undef NEXT
 #undef JUMP
   return nullptr;
