@@ -10,6 +10,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/prompter.h"
 #include "platform/vcl/exception_objects.h"
+#include "platform/vcl/thread.h"
 
 namespace vcl {
 namespace {
@@ -106,15 +107,19 @@ void TApplication::Run() {
 void TApplication::ProcessMessages() {
   // One pass over what is queued: a timer that keeps firing must not hold the caller.
   if (gui::GuiModule* module = gui::loadedModule()) module->processEvents(false);
+  CheckSynchronize();
   FreeReleased();
 }
 
 void TApplication::HandleMessage() {
   gui::GuiModule* module = gui::loadedModule();
   if (module && module->processEvents(false)) {
+    CheckSynchronize();
     FreeReleased();
     return;
   }
+  // Threads' calls are taken without a toolkit too, as its idle time would.
+  CheckSynchronize();
   FreeReleased();
   Idle();
   // Without a window nothing can come: waiting would never end.

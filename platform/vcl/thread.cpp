@@ -10,6 +10,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/gui/gui_loader.h"
 #include "platform/rtl/engine_context.h"
 #include "platform/vcl/classes_errors.h"
 #include "platform/vcl/exception_objects.h"
@@ -30,6 +31,12 @@ struct SyncCall {
   bool Done = false;
 };
 
+// By default a queued call wakes the toolkit's loop, in whichever loop the main thread waits
+// (a form's, a modal one's), which then runs it.
+void wakeEventLoop() {
+  if (gui::GuiModule* module = gui::loadedModule()) module->post([] { CheckSynchronize(); });
+}
+
 // The engine's threads and the calls they wait to have run on the main thread; one lock
 // guards both and the threads' finished flags, one condition tells of every change.
 }  // namespace
@@ -47,7 +54,7 @@ class TThreadRegistry {
   std::vector<TThread*> Live;
   bool Stopping = false;
   std::atomic<uint32_t> MainID{kLoadThreadID};
-  std::atomic<void (*)()> Wake{nullptr};
+  std::atomic<void (*)()> Wake{&wakeEventLoop};
 
   // Runs the queued calls; the lock is held on entry and on return.
   bool runCalls(std::unique_lock<std::mutex>& held) {
@@ -292,7 +299,10 @@ void TThread::Synchronize(const std::function<void()>& Method) {
   std::unique_lock held(all.Lock);
   all.Calls.push_back(&call);
   all.Changed.notify_all();
+  // The toolkit takes locks of its own to queue the wake: not under this one.
+  held.unlock();
   if (void (*wake)() = all.Wake.load()) wake();
+  held.lock();
   all.Changed.wait(held, [&] { return call.Done; });
   held.unlock();
   if (call.Error) std::rethrow_exception(call.Error);

@@ -39,7 +39,9 @@ class QtGuiModule final : public GuiModule {
   void runEventLoop() override { QCoreApplication::exec(); }
   void quitEventLoop() override { QCoreApplication::quit(); }
   void post(std::function<void()> task) override {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+    // Without an application (a thread may post after its end) there is no loop to run it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, std::move(task), Qt::QueuedConnection);
   }
 
   ScreenInfo screen() override {

@@ -1,8 +1,10 @@
 // Threads that run script routines: a count written back, a loop that sees Terminate, the
 // errors a routine raises kept as the thread's FatalException, OnTerminate on the main
-// thread, and a thread still running when the script ends (stopped and joined, no hang).
+// thread (taken by WaitFor and by ProcessMessages), and a thread still running when the
+// script ends (stopped and joined, no hang).
 var
-  Count, Laps: Integer;
+  Count, Laps, Turns: Integer;
+  Done: Boolean;
   T: TThread;
 
 procedure CountTo1000(Sender: TObject);
@@ -31,6 +33,11 @@ end;
 procedure Finished(Sender: TObject);
 begin
   Writeln('terminated, count ', Count);
+end;
+
+procedure MarkDone(Sender: TObject);
+begin
+  Done := True;
 end;
 
 procedure Run(Name: string);
@@ -69,6 +76,22 @@ begin
   T.WaitFor;
   Writeln('after WaitFor');
   T.OnExecute := '';
+  T.Free;
+
+  // OnTerminate waits in Synchronize until the main thread's ProcessMessages takes it.
+  Done := False;
+  Turns := 0;
+  T := TThread.Create(True);
+  T.OnExecute := 'CountTo1000';
+  T.OnTerminate := 'MarkDone';
+  T.Resume;
+  while not Done and (Turns < 1000000) do
+  begin
+    Application.ProcessMessages;
+    Turns := Turns + 1;
+  end;
+  Writeln('synchronized by ProcessMessages: ', Done);
+  T.WaitFor;
   T.Free;
 
   T := TThread.Create(True);
