@@ -4,10 +4,12 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/vcl/component.h"
 #include "platform/vcl/filer.h"
-#include "script_library/classes_imp_adapters.h"
 #include "script_library/classes_imp_groups.h"
+#include "script_library/member_adapters.h"
 
 namespace script_library::classes {
+
+using namespace members;
 
 namespace {
 
@@ -47,15 +49,15 @@ void setName(TComponent* self, const AnsiString& name) { self->SetName(name.view
 TComponent* findComponent(TComponent* self, const AnsiString& name) { return self->FindComponent(name.view()); }
 
 void readComponents(TObject* o, Variant* args, Variant& r) {
-  r = toVariant(instanceOf<TComponent>(o).Components(script_component::ordinalOf(automation::variantDeref(args[0]), true)));
+  r = toScript(instanceOf<TComponent>(o).Components(script_component::ordinalOf(automation::variantDeref(args[0]), true)));
 }
 void readComObject(TObject* o, Variant*, Variant& r) {
   instanceOf<TComponent>(o);
   r = Variant::empty();
 }
-void readVCLComObject(TObject* o, Variant*, Variant& r) { r = toVariant(instanceOf<TComponent>(o).VCLComObject); }
+void readVCLComObject(TObject* o, Variant*, Variant& r) { r = toScript(instanceOf<TComponent>(o).VCLComObject); }
 void writeVCLComObject(TObject* o, Variant* args, const script_component::TPropertyInfo&) {
-  instanceOf<TComponent>(o).VCLComObject = fromVariant<void*>(args[0]);
+  instanceOf<TComponent>(o).VCLComObject = fromScript<void*>(args[0]);
 }
 
 }  // namespace
@@ -98,9 +100,9 @@ void registerComponentProperties(LibraryUnit& unit) {
   property<&TComponent::ComponentStyle>(unit, component, "ComponentStyle");
   unit.property(component, "ComObject", &readComObject, nullptr);
   unit.property(
-      component, "DesignInfo", [](TObject* o, Variant*, Variant& r) { r = toVariant(instanceOf<TComponent>(o).DesignInfo); },
+      component, "DesignInfo", [](TObject* o, Variant*, Variant& r) { r = toScript(instanceOf<TComponent>(o).DesignInfo); },
       [](TObject* o, Variant* args, const script_component::TPropertyInfo&) {
-        instanceOf<TComponent>(o).DesignInfo = fromVariant<int32_t>(args[0]);
+        instanceOf<TComponent>(o).DesignInfo = fromScript<int32_t>(args[0]);
       });
   property<&TComponent::Owner>(unit, component, "Owner");
   unit.property(component, "VCLComObject", &readVCLComObject, &writeVCLComObject);

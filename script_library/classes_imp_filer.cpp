@@ -8,11 +8,13 @@
 #include "platform/vcl/filer.h"
 #include "platform/vcl/parser.h"
 #include "platform/vcl/stream.h"
-#include "script_library/classes_imp_adapters.h"
 #include "script_library/classes_imp_groups.h"
+#include "script_library/member_adapters.h"
 #include "script_library/sysutils_groups.h"
 
 namespace script_library::classes {
+
+using namespace members;
 
 namespace {
 
@@ -90,11 +92,11 @@ int32_t tokenInt(TParser* self) { return static_cast<int32_t>(self->TokenInt());
 
 template <class C, TComponent* C::*Field>
 void readComponentField(TObject* instance, Variant*, Variant& result) {
-  result = toVariant(instanceOf<C>(instance).*Field);
+  result = toScript(instanceOf<C>(instance).*Field);
 }
 template <class C, TComponent* C::*Field>
 void writeComponentField(TObject* instance, Variant* args, const script_component::TPropertyInfo&) {
-  instanceOf<C>(instance).*Field = fromVariant<TComponent*>(args[0]);
+  instanceOf<C>(instance).*Field = fromScript<TComponent*>(args[0]);
 }
 
 }  // namespace
@@ -172,14 +174,14 @@ void registerFilerProperties(LibraryUnit& unit) {
   const TClass& filer = TFiler::staticClass();
   property<&TFiler::Root, &TFiler::SetRoot>(unit, filer, "Root");
   unit.property(
-      filer, "Ancestor", [](TObject* o, Variant*, Variant& r) { r = toVariant(instanceOf<TFiler>(o).Ancestor); },
+      filer, "Ancestor", [](TObject* o, Variant*, Variant& r) { r = toScript(instanceOf<TFiler>(o).Ancestor); },
       [](TObject* o, Variant* args, const script_component::TPropertyInfo&) {
-        instanceOf<TFiler>(o).Ancestor = fromVariant<TPersistent*>(args[0]);
+        instanceOf<TFiler>(o).Ancestor = fromScript<TPersistent*>(args[0]);
       });
   unit.property(
-      filer, "IgnoreChildren", [](TObject* o, Variant*, Variant& r) { r = toVariant(instanceOf<TFiler>(o).IgnoreChildren); },
+      filer, "IgnoreChildren", [](TObject* o, Variant*, Variant& r) { r = toScript(instanceOf<TFiler>(o).IgnoreChildren); },
       [](TObject* o, Variant* args, const script_component::TPropertyInfo&) {
-        instanceOf<TFiler>(o).IgnoreChildren = fromVariant<bool>(args[0]);
+        instanceOf<TFiler>(o).IgnoreChildren = fromScript<bool>(args[0]);
       });
 
   const TClass& reader = TReader::staticClass();

@@ -5,10 +5,12 @@
 #include "platform/vcl/list.h"
 #include "platform/vcl/stream.h"
 #include "platform/vcl/string_list.h"
-#include "script_library/classes_imp_adapters.h"
 #include "script_library/classes_imp_groups.h"
+#include "script_library/member_adapters.h"
 
 namespace script_library::classes {
+
+using namespace members;
 
 namespace {
 
@@ -182,10 +184,10 @@ void registerListProperties(LibraryUnit& unit) {
   unit.arrayProperty(
       strings, "Values", 1,
       [](TObject* instance, automation::Variant* args, automation::Variant& result) {
-        result = toVariant(instanceOf<TStrings>(instance).Values(fromVariant<std::string>(args[0])));
+        result = toScript(instanceOf<TStrings>(instance).Values(fromScript<std::string>(args[0])));
       },
       [](TObject* instance, automation::Variant* args, const script_component::TPropertyInfo&) {
-        instanceOf<TStrings>(instance).SetValues(fromVariant<std::string>(args[1]), fromVariant<std::string>(args[0]));
+        instanceOf<TStrings>(instance).SetValues(fromScript<std::string>(args[1]), fromScript<std::string>(args[0]));
       },
       false);
   indexedProperty<&TStrings::Strings, &TStrings::Put>(unit, strings, "Strings", true);

@@ -19,13 +19,15 @@
 #include "platform/vcl/string_list.h"
 #include "platform/vcl/string_stream.h"
 #include "platform/vcl/thread.h"
-#include "script_library/classes_imp_adapters.h"
 #include "script_library/classes_imp_groups.h"
 #include "script_library/geometry_records.h"
+#include "script_library/member_adapters.h"
 #include "script_library/record_adapters.h"
 #include "script_library/sysutils_exceptions.h"
 
 namespace script_library::classes {
+
+using namespace members;
 
 // The record types and the records routines return.
 struct TIdentMapEntry {

@@ -12,11 +12,13 @@
 #include "platform/vcl/resource_stream.h"
 #include "platform/vcl/stream_adapter.h"
 #include "platform/vcl/string_stream.h"
-#include "script_library/classes_imp_adapters.h"
 #include "script_library/classes_imp_groups.h"
+#include "script_library/member_adapters.h"
 #include "script_library/sysutils_groups.h"
 
 namespace script_library::classes {
+
+using namespace members;
 
 namespace {
 
@@ -252,13 +254,13 @@ void registerStreamProperties(LibraryUnit& unit) {
       stream, "Position",
       [](TObject* o, Variant*, Variant& r) { r = Variant::fromInt(static_cast<int32_t>(instanceOf<TStream>(o).Position())); },
       [](TObject* o, Variant* args, const script_component::TPropertyInfo&) {
-        instanceOf<TStream>(o).SetPosition(fromVariant<int64_t>(args[0]));
+        instanceOf<TStream>(o).SetPosition(fromScript<int64_t>(args[0]));
       });
   unit.property(
       stream, "Size",
       [](TObject* o, Variant*, Variant& r) { r = Variant::fromInt(static_cast<int32_t>(instanceOf<TStream>(o).Size())); },
       [](TObject* o, Variant* args, const script_component::TPropertyInfo&) {
-        instanceOf<TStream>(o).SetSize(fromVariant<int64_t>(args[0]));
+        instanceOf<TStream>(o).SetSize(fromScript<int64_t>(args[0]));
       });
   unit.property(THandleStream::staticClass(), "Handle", &readHandle, nullptr);
   unit.property(TCustomMemoryStream::staticClass(), "Memory", &readMemory, nullptr);

@@ -1,10 +1,12 @@
 // Classes_imp's TThread. The thread runs its OnExecute event, which event linking binds to
 // a script routine; the routine then runs on the thread with the program's state for it.
 #include "platform/vcl/thread.h"
-#include "script_library/classes_imp_adapters.h"
 #include "script_library/classes_imp_groups.h"
+#include "script_library/member_adapters.h"
 
 namespace script_library::classes {
+
+using namespace members;
 
 namespace {
 
@@ -39,9 +41,9 @@ void registerThreadMethods(LibraryUnit& unit) {
 void registerThreadProperties(LibraryUnit& unit) {
   const TClass& thread = TThread::staticClass();
   unit.property(
-      thread, "FreeOnTerminate", [](TObject* o, Variant*, Variant& r) { r = toVariant(instanceOf<TThread>(o).FreeOnTerminate); },
+      thread, "FreeOnTerminate", [](TObject* o, Variant*, Variant& r) { r = toScript(instanceOf<TThread>(o).FreeOnTerminate); },
       [](TObject* o, Variant* args, const script_component::TPropertyInfo&) {
-        instanceOf<TThread>(o).FreeOnTerminate = fromVariant<bool>(args[0]);
+        instanceOf<TThread>(o).FreeOnTerminate = fromScript<bool>(args[0]);
       });
   unit.property(thread, "Handle", [](TObject* o, Variant*, Variant& r) {
     r = Variant::fromInt64(static_cast<int64_t>(instanceOf<TThread>(o).Handle()));

@@ -6,7 +6,7 @@
 #include "platform/vcl/events.h"
 #include "platform/vcl/message_dialogs.h"
 #include "script_library/geometry_records.h"
-#include "script_library/member_properties.h"
+#include "script_library/member_adapters.h"
 #include "script_library/sysutils_groups.h"
 
 namespace script_library {

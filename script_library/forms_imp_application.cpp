@@ -8,7 +8,7 @@
 #include "platform/vcl/application.h"
 #include "platform/vcl/classes_errors.h"
 #include "script_library/forms_imp_groups.h"
-#include "script_library/member_properties.h"
+#include "script_library/member_adapters.h"
 #include "script_library/sysutils_exceptions.h"
 #include "script_vm/bin_prog.h"
 

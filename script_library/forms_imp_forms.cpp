@@ -3,7 +3,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
 #include "script_library/forms_imp_groups.h"
-#include "script_library/member_properties.h"
+#include "script_library/member_adapters.h"
 
 namespace script_library::forms {
 

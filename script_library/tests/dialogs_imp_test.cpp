@@ -218,7 +218,7 @@ TEST_F(DialogsTest, TheDialogsMembersCallTheirEventsAndReadTheirState) {
   EXPECT_EQ(listener.seen.size(), 5u);
   EXPECT_EQ(get(o->pdispVal, "MessageHook", {VariantHolder()}), "bool:false");
   EXPECT_EQ(get(o->pdispVal, "TaskModalDialog", {num(0), VariantHolder()}), "bool:false");
-  EXPECT_EQ(get(o->pdispVal, "Handle"), "int:0");
+  EXPECT_EQ(get(o->pdispVal, "Handle"), "int64:0") << "a handle is as wide as an address, as a thread's";
 
   prompter->files.queue(ui::FileChoice{{"/mail/a.eml", "/mail/b.eml"}, 0, false});
   EXPECT_EQ(get(o->pdispVal, "Execute"), "bool:true");
