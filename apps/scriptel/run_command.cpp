@@ -11,6 +11,8 @@
 #include "apps/scriptel/run_directory.h"
 #include "apps/scriptel/run_stop.h"
 #include "apps/scriptel/script_session.h"
+#include "platform/automation/dispatch.h"
+#include "script_component/scripter.h"
 #include "script_library/SYSTEM_imp.h"
 
 namespace scriptel {
@@ -55,9 +57,13 @@ int runScript(const RunRequest& request) {
   if (request.trace) run.observers.push_back(&tracer);
   RunStop stop({request.timeoutSeconds, request.maxSteps}, &RunDirectory::removeActive);
   run.observers.push_back(&stop);
-  // A script's form answers until it is closed; the exit status is then the script's.
-  run.afterRun = [](script_component::TQzScripter& scripter) {
-    const int served = serveOpenForms(scripter);
+  // A script's form answers until it is closed or the run is stopped; the exit status is
+  // then the script's.
+  run.afterRun = [&stop](script_component::TQzScripter& scripter) {
+    // Held while the stop can reach its runner: the form lets the scripter go on closing.
+    automation::ComPtr<script_component::TQzScripter> held(&scripter);
+    RunStop::Serving serving(stop, scripter, &wakeFormLoop);
+    const int served = serveOpenForms(scripter, [&stop] { return stop.stopping(); });
     return served != 0 ? served : int(script_library::SystemExitCode());
   };
   const int status = runSession(run);

@@ -126,6 +126,7 @@ void RunStop::request(Reason reason) {
   } catch (...) {
     // Terminate raises on the calling thread once the stop is set; here that is no error.
   }
+  if (wake_) wake_();
 }
 
 void RunStop::forceExit() {
@@ -146,12 +147,38 @@ void RunStop::Prepared(script_component::TQzScripter& scripter) {
   runner_ = runner;
 }
 
-void RunStop::Finished(script_component::TQzScripter&) noexcept {
+void RunStop::Finished(script_component::TQzScripter&) noexcept { detach(); }
+
+void RunStop::attach(script_component::TQzScripter& scripter, void (*wake)()) {
+  auto* runner = dynamic_cast<script_component::TDelphiRunner*>(scripter.Runner());
   std::lock_guard guard(lock_);
+  runner_ = runner && runner->Program() ? runner : nullptr;
+  wake_ = wake;
+}
+
+void RunStop::detach() noexcept {
+  std::lock_guard guard(lock_);
+  noteStepLimit();
+  runner_ = nullptr;
+  wake_ = nullptr;
+}
+
+void RunStop::noteStepLimit() noexcept {
   if (runner_ && runner_->Program() && runner_->Program()->FStepLimitReached && reason_ == Reason::None)
     reason_ = Reason::StepLimit;
-  runner_ = nullptr;
 }
+
+bool RunStop::stopping() {
+  std::lock_guard guard(lock_);
+  noteStepLimit();
+  return reason_ != Reason::None;
+}
+
+RunStop::Serving::Serving(RunStop& stop, script_component::TQzScripter& scripter, void (*wake)()) : stop_(stop) {
+  stop_.attach(scripter, wake);
+}
+
+RunStop::Serving::~Serving() { stop_.detach(); }
 
 std::optional<int> RunStop::report() const {
   std::string message;

@@ -39,18 +39,40 @@ class RunStop final : public script_component::RunObserver {
   void Prepared(script_component::TQzScripter& scripter) override;
   void Finished(script_component::TQzScripter& scripter) noexcept override;
 
+  // While the command serves the script's forms after its main block: a stop reaches the
+  // event handler that runs then (its finally parts run), and wake, called on the watcher
+  // thread, ends the wait for the next event. The scripter must live longer than this.
+  class Serving {
+   public:
+    Serving(RunStop& stop, script_component::TQzScripter& scripter, void (*wake)());
+    Serving(const Serving&) = delete;
+    Serving& operator=(const Serving&) = delete;
+    ~Serving();
+
+   private:
+    RunStop& stop_;
+  };
+
+  // Whether the run is to end: a stop was asked for, or a handler reached the step limit.
+  bool stopping();
+
   // When the run was stopped: writes why on stderr and gives the exit status.
   std::optional<int> report() const;
 
  private:
   void watch();
   void request(Reason reason);
+  void attach(script_component::TQzScripter& scripter, void (*wake)());
+  void detach() noexcept;
+  // Takes the step limit as the reason once the program has reached it; under lock_.
+  void noteStepLimit() noexcept;
   [[noreturn]] void forceExit();
 
   Limits limits_;
   std::function<void()> cleanUp_;
-  std::mutex lock_;  // guards runner_ and the first setting of reason_
+  std::mutex lock_;  // guards runner_, wake_ and the first setting of reason_
   script_component::TDelphiRunner* runner_ = nullptr;
+  void (*wake_)() = nullptr;
   std::atomic<Reason> reason_{Reason::None};
   int wakeUp_[2] = {-1, -1};  // the signal handler and the destructor write here
   std::thread watcher_;

@@ -1,5 +1,6 @@
-// Runs stopped from outside: Ctrl-C and SIGTERM, the time and step limits, parallel runs
-// with their own parameters, and the question a terminal is asked after a run-time error.
+// Runs stopped from outside: Ctrl-C and SIGTERM, the time and step limits (also while a
+// script's form is served), parallel runs with their own parameters, and the question a
+// terminal is asked after a run-time error.
 #include <gmock/gmock.h>
 #include <signal.h>
 
@@ -44,6 +45,13 @@ class RunControlTest : public ::testing::Test {
   std::string read(const std::string& name) { return folder_.read(name); }
   ChildProcess::Options options(std::vector<std::string> args, bool terminal = false) {
     return folder_.options(std::move(args), terminal);
+  }
+  // Forms open offscreen, the toolkit's notices kept out of the output.
+  ChildProcess::Options formOptions(std::vector<std::string> args) {
+    return folder_.options(std::move(args), false,
+                           {{"QT_QPA_PLATFORM", "offscreen"},
+                            {"QT_LOGGING_RULES", "default.warning=false"},
+                            {"XDG_RUNTIME_DIR", tmp()}});
   }
 
  private:
@@ -102,6 +110,77 @@ TEST_F(RunControlTest, LimitsStopARunawayScriptWithStatus124) {
   // A script that ends in time is not stopped.
   write("quick.pas", "begin ExitCode := 3; end.");
   EXPECT_EQ(runScriptel(options({"run", "--timeout", "30", "--max-steps", "100", "quick.pas"})).status, 3);
+}
+
+// A form that the script never closes; its timer's one tick either returns ("waiting": the
+// program then waits for events) or, with the parameter busy, loops inside a try.
+constexpr const char* kWaitingForm = R"(object Form1: TForm1
+  Caption = 'Waits'
+  object Timer1: TTimer
+    Interval = 1
+    OnTimer = Timer1Timer
+  end
+end)";
+constexpr const char* kWaitingFormScript = R"(var
+  F: TextFile;
+  I: Integer;
+
+procedure TForm1.Timer1Timer(Sender: TObject);
+begin
+  Timer1.Enabled := False;
+  if GetParamStr <> 'busy' then
+  begin
+    Writeln('waiting');
+    Exit;
+  end;
+  try
+    Writeln('started');
+    repeat
+      Inc(I);
+    until False;
+  finally
+    Writeln('finally ran');
+  end;
+end;
+
+begin
+  AssignFile(F, 'log.txt');
+  Rewrite(F);
+  Writeln(F, 'written before the form');
+end.)";
+
+TEST_F(RunControlTest, AStopEndsTheServingOfAFormAndTheHandlerThatRuns) {
+  write("form.dfm", kWaitingForm);
+  write("form.pas", kWaitingFormScript);
+  struct Case {
+    std::vector<std::string> args;
+    int signo;  // 0: the limit stops it
+    int status;
+    const char* out;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"form.pas"}, SIGINT, 130, "waiting\n", "scriptel: interrupted\n"},
+      {{"form.pas", "busy"}, SIGTERM, 143, "started\nfinally ran\n", "scriptel: terminated\n"},
+      {{"--timeout", "1", "form.pas"}, 0, 124, "waiting\n", "scriptel: stopped after 1 seconds (--timeout)\n"},
+      // The time limit only keeps a step limit that does not take from hanging the suite.
+      {{"--max-steps", "100000", "--timeout", "30", "form.pas", "busy"}, 0, 124, "started\nfinally ran\n",
+       "scriptel: stopped after 100000 steps (--max-steps)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    ChildProcess process(formOptions(c.args));
+    if (c.signo != 0) {
+      ASSERT_TRUE(process.waitForOutput(std::string_view(c.out).substr(0, 8)));
+      process.signal(c.signo);
+    }
+    const ProcessResult r = process.wait();
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    // Ended by the run, not by the grace period: the engine closed the script's file.
+    EXPECT_EQ(read("log.txt"), "written before the form\n");
+  }
 }
 
 TEST_F(RunControlTest, ParallelRunsKeepTheirOwnParametersAndLeaveNothingBehind) {
