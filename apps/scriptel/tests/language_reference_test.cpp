@@ -1,6 +1,8 @@
-// Every example of the language reference runs as it says: a `pascal` block is a script (or,
-// with file=NAME, a file that the next script uses), the `output` block after it is what it
-// prints, an `error` block the first line of the error report it ends with.
+// Every example of the language reference runs as it says: a `pascal` block is a script, the
+// `output` block after it is what it prints, an `error` block the first line of the error
+// report it ends with; a block with file=NAME (a unit, a form file) lies beside the next script.
+// Forms open offscreen, so the examples need no display; one that never ends fails at the
+// time limit instead of hanging the suite.
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -49,12 +51,12 @@ TEST(LanguageReference, EveryExampleRunsAsTheReferenceSays) {
   int examples = 0;
   for (size_t i = 0; i < blocks.size(); ++i) {
     const Block& block = blocks[i];
-    if (!block.info.starts_with("pascal")) continue;
-    SCOPED_TRACE("the example at line " + std::to_string(block.line) + " of docs/language.md");
     if (const size_t at = block.info.find("file="); at != std::string::npos) {
       files.emplace_back(block.info.substr(at + 5), block.text);
       continue;
     }
+    if (!block.info.starts_with("pascal")) continue;
+    SCOPED_TRACE("the example at line " + std::to_string(block.line) + " of docs/language.md");
     ++examples;
     ASSERT_LT(i + 1, blocks.size()) << "an example needs an output or error block after it";
     const Block& expected = blocks[i + 1];
@@ -62,7 +64,10 @@ TEST(LanguageReference, EveryExampleRunsAsTheReferenceSays) {
     for (const auto& [name, text] : files) folder.write(name, text);
     files.clear();
     folder.write("example.pas", block.text);
-    const ProcessResult r = runScriptel(folder.options({"example.pas"}));
+    const ProcessResult r = runScriptel(folder.options(
+        {"--timeout", "30", "example.pas"}, false,
+        {{"QT_QPA_PLATFORM", "offscreen"}, {"QT_LOGGING_RULES", "default.warning=false"},
+         {"XDG_RUNTIME_DIR", folder.tmp()}}));
     if (expected.info == "output") {
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.out, expected.text);
