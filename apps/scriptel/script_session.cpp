@@ -9,6 +9,7 @@
 #include "apps/scriptel/console_reporter.h"
 #include "apps/scriptel/error_line.h"
 #include "apps/scriptel/run_directory.h"
+#include "platform/gui/gui_loader.h"
 #include "platform/rtl/exceptions.h"
 #include "script_component/error_announcements.h"
 #include "script_component/runner_registry.h"
@@ -70,7 +71,11 @@ int inSession(ConsoleReporter& reporter, const std::string& fileName, std::strin
 }  // namespace
 
 EngineScope::EngineScope() { script_host::StartScriptel(); }
-EngineScope::~EngineScope() { script_host::StopScriptel(); }
+EngineScope::~EngineScope() {
+  script_host::StopScriptel();
+  // The toolkit's caches go before the process does, so that the leak checker sees no form's.
+  gui::endApplication();
+}
 
 int runSession(const SessionRun& run) {
   ConsoleReporter reporter(run.fileName, run.firstLineShift);
