@@ -243,7 +243,7 @@ dispatch:
     }
     fp = bottom + tv.FBase;
     ins = &enter + 1;
-    DISPATCH();
+    GOTO_HANDLER();  // nothing here runs other code: the attention word was read at the start
   }
   HANDLER(EnterFrame) {
     if (!enterFrameInline(prog, tv, *ins)) goto slow;
