@@ -112,9 +112,9 @@ void releaseRunnerEvents(TScriptRunner* runner) {
     std::ranges::sort(threads);
     threads.erase(std::unique(threads.begin(), threads.end()), threads.end());
     vcl::TerminateThreads(threads);
-    runner->RequestStop();
-    // Without GlobalLock: a thread that ends frees itself, or its stubs, under it.
-    vcl::WaitForThreads(threads);
+    // Without GlobalLock: a thread that ends frees itself, or its stubs, under it. A run
+    // starts by clearing the stop request, so it is made again while they run.
+    vcl::WaitForThreads(threads, [runner] { runner->RequestStop(); });
   }
   std::lock_guard lock(GlobalLock());
   std::vector<std::shared_ptr<TEventStub>> stubs;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -123,7 +124,8 @@ void TerminateThreads(std::span<TThread* const> which) noexcept {
     if (std::ranges::find(all.Live, t) != all.Live.end()) t->Terminate();
 }
 
-void WaitForThreads(std::span<TThread* const> which) {
+void WaitForThreads(std::span<TThread* const> which, const std::function<void()>& nudge) {
+  constexpr auto kNudgeInterval = std::chrono::milliseconds(10);
   TThreadRegistry& all = threads();
   const bool main = onMainThread();
   std::unique_lock held(all.Lock);
@@ -132,7 +134,10 @@ void WaitForThreads(std::span<TThread* const> which) {
   };
   while (std::ranges::any_of(which, running)) {
     if (main && all.runCalls(held)) continue;
-    all.Changed.wait(held);
+    held.unlock();
+    nudge();
+    held.lock();
+    if (std::ranges::any_of(which, running)) all.Changed.wait_for(held, kNudgeInterval);
   }
 }
 

@@ -82,7 +82,7 @@ class TThread : public TObject {
   void start();
 
   friend void TerminateThreads(std::span<TThread* const>) noexcept;
-  friend void WaitForThreads(std::span<TThread* const>);
+  friend void WaitForThreads(std::span<TThread* const>, const std::function<void()>&);
 
   TThreadRegistry& FRegistry;  // the engine's, which outlives every thread in it
   std::thread FThread;
@@ -101,9 +101,10 @@ bool InThreadExecute() noexcept;
 
 // Of the given threads, those that still exist: Terminate; and wait until each has ended,
 // on the main thread taking the Synchronize calls meanwhile. A thread freed meanwhile (its
-// FreeOnTerminate) counts as ended.
+// FreeOnTerminate) counts as ended. While they run, nudge is called now and then (to repeat
+// a stop request that a routine starting late, or a synchronized one, has cleared).
 void TerminateThreads(std::span<TThread* const> which) noexcept;
-void WaitForThreads(std::span<TThread* const> which);
+void WaitForThreads(std::span<TThread* const> which, const std::function<void()>& nudge);
 
 // Terminates every thread still running and waits for them; the threads that nobody freed
 // are freed. The engine's stop does this, so no thread outlives the scripts that made it.

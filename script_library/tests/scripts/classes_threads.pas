@@ -20,6 +20,11 @@ begin
   Sender.ReturnValue := -1;
 end;
 
+procedure SpinForever(Sender: TObject);
+begin
+  while True do Laps := Laps + 1;
+end;
+
 procedure Fail(Sender: TObject);
 begin
   raise('thread failed');
@@ -106,8 +111,18 @@ begin
   Writeln('cleared returned ', T.WaitFor);
   T.Free;
 
+  // Left running: one sees Terminate, two only the stop of the script, and the first of
+  // them to end has its OnTerminate run while the other must still be stopped.
   T := TThread.Create(True);
   T.OnExecute := 'Spin';
+  T.Resume;
+  T := TThread.Create(True);
+  T.OnExecute := 'SpinForever';
+  T.OnTerminate := 'MarkDone';
+  T.Resume;
+  T := TThread.Create(True);
+  T.OnExecute := 'SpinForever';
+  T.OnTerminate := 'MarkDone';
   T.Resume;
   Writeln('left running');
 end.
