@@ -21,8 +21,10 @@ begin
 end;
 
 procedure SpinForever(Sender: TObject);
+var n: Integer;
 begin
-  while True do Laps := Laps + 1;
+  n := 0;
+  while True do n := n + 1;
 end;
 
 procedure Fail(Sender: TObject);
