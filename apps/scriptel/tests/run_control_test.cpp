@@ -162,7 +162,8 @@ TEST_F(RunControlTest, AStopEndsTheServingOfAFormAndTheHandlerThatRuns) {
   const Case cases[] = {
       {{"form.pas"}, SIGINT, 130, "waiting\n", "scriptel: interrupted\n"},
       {{"form.pas", "busy"}, SIGTERM, 143, "started\nfinally ran\n", "scriptel: terminated\n"},
-      {{"--timeout", "1", "form.pas"}, 0, 124, "waiting\n", "scriptel: stopped after 1 seconds (--timeout)\n"},
+      // Time enough for a loaded machine to show the form and tick once.
+      {{"--timeout", "3", "form.pas"}, 0, 124, "waiting\n", "scriptel: stopped after 3 seconds (--timeout)\n"},
       // The time limit only keeps a step limit that does not take from hanging the suite.
       {{"--max-steps", "100000", "--timeout", "30", "form.pas", "busy"}, 0, 124, "started\nfinally ran\n",
        "scriptel: stopped after 100000 steps (--max-steps)\n"},
