@@ -23,14 +23,18 @@ size_t TIdentList::SlotFor(std::string_view name, uint64_t hash) const {
   }
 }
 
-void TIdentList::Rehash() {
+void TIdentList::Grow() {
   size_t size = 64;
   while (size < (FItems.size() + 1) * 2) size *= 2;  // room for one more entry
-  FSlots.assign(size, Slot{});
-  for (int32_t i = 0; i < Count(); ++i) {
-    const std::string& name = FItems[size_t(i)]->Name;
-    const uint64_t hash = NameHash(name);
-    FSlots[SlotFor(name, hash)] = Slot{hash, i};
+  std::vector<Slot> old(size);
+  old.swap(FSlots);
+  // The names are known to differ: each goes to the first free slot from its hash.
+  const size_t mask = size - 1;
+  for (const Slot& slot : old) {
+    if (slot.Position < 0) continue;
+    size_t i = size_t(slot.Hash) & mask;
+    while (FSlots[i].Position >= 0) i = (i + 1) & mask;
+    FSlots[i] = slot;
   }
 }
 
@@ -40,7 +44,7 @@ int32_t TIdentList::IndexOf(std::string_view name) const {
 }
 
 int32_t TIdentList::Add(std::unique_ptr<TIdentListItem> item) {
-  if ((FItems.size() + 1) * 2 > FSlots.size()) Rehash();
+  if ((FItems.size() + 1) * 2 > FSlots.size()) Grow();
   const uint64_t hash = NameHash(item->Name);
   Slot& slot = FSlots[SlotFor(item->Name, hash)];
   if (slot.Position < 0) {
@@ -50,12 +54,45 @@ int32_t TIdentList::Add(std::unique_ptr<TIdentListItem> item) {
   return slot.Position;
 }
 
+namespace {
+
+// The first eight bytes of the name, upper case, as a big-endian number padded with zeros:
+// numbers in the order of lessIgnoringCase, unless both names share those eight bytes.
+uint64_t orderPrefix(std::string_view name) noexcept {
+  uint64_t prefix = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    auto c = i < name.size() ? static_cast<unsigned char>(name[i]) : 0u;
+    if (c >= 'a' && c <= 'z') c -= 32;
+    prefix = (prefix << 8) | c;
+  }
+  return prefix;
+}
+
+}  // namespace
+
 void TIdentList::Sort() {
-  std::sort(FItems.begin(), FItems.end(),
-            [](const std::unique_ptr<TIdentListItem>& a, const std::unique_ptr<TIdentListItem>& b) {
-              return lessIgnoringCase(a->Name, b->Name);
-            });
-  Rehash();
+  struct Key {
+    uint64_t Prefix;
+    int32_t Position;
+  };
+  std::vector<Key> keys;
+  keys.reserve(FItems.size());
+  for (size_t i = 0; i < FItems.size(); ++i) keys.push_back({orderPrefix(FItems[i]->Name), int32_t(i)});
+  std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+    if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
+    return lessIgnoringCase(FItems[size_t(a.Position)]->Name, FItems[size_t(b.Position)]->Name);
+  });
+  std::vector<std::unique_ptr<TIdentListItem>> sorted;
+  sorted.reserve(FItems.size());
+  std::vector<int32_t> newPosition(FItems.size());
+  for (const Key& key : keys) {
+    newPosition[size_t(key.Position)] = int32_t(sorted.size());
+    sorted.push_back(std::move(FItems[size_t(key.Position)]));
+  }
+  FItems = std::move(sorted);
+  // The names stay where their hashes put them; only their positions change.
+  for (Slot& slot : FSlots)
+    if (slot.Position >= 0) slot.Position = newPosition[size_t(slot.Position)];
 }
 
 TDeclConstList::TDeclConstList() {

@@ -57,8 +57,8 @@ class TIdentList {
   static uint64_t NameHash(std::string_view name) noexcept;
   // The slot that holds the name, or the free one where it would go.
   size_t SlotFor(std::string_view name, uint64_t hash) const;
-  // Every entry's slot anew, in a table with room for one more.
-  void Rehash();
+  // A larger table, with room for one more entry.
+  void Grow();
 
   std::vector<std::unique_ptr<TIdentListItem>> FItems;
   std::vector<Slot> FSlots;
