@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include "platform/rtl/exceptions.h"
+#include "script_compiler/pascal_syntax.h"
 #include "script_compiler/text_compare.h"
 #include "script_compiler/tokenizer_messages.h"
 
@@ -117,8 +118,7 @@ TokenProblem fetchCompilerToken(TCustomQzParser& parser, CompilerToken& token) {
       break;
     case tokKeyword: {
       int index = parser.KeywordIndex();
-      bool readOrWrite = sameIgnoringCase(text, "read") || sameIgnoringCase(text, "write");
-      token.Code = readOrWrite ? tcIdentifier : index;
+      token.Code = index == kwRead || index == kwWrite ? tcIdentifier : index;
       break;
     }
     case tokSymbol:

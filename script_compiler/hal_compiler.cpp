@@ -102,7 +102,7 @@ void THalCompiler::MarkReferenced(int32_t label) { LabelAt(label).Referenced = 1
 
 int32_t THalCompiler::Declare(std::string_view name, int32_t value) {
   auto item = std::make_unique<TIdentListItem>();
-  item->Name = FScope + std::string(name);
+  item->Name.assign(FScope).append(name);
   item->Value = value;
   return FIdents.Add(std::move(item));
 }
@@ -162,26 +162,26 @@ void THalCompiler::EraseInstruction(const CodeMark& mark, int32_t index) {
 
 namespace {
 
-size_t countDots(std::string_view text) { return size_t(std::count(text.begin(), text.end(), '.')); }
-
 // "A.B." -> "A.": the enclosing scope.
-void dropLastComponent(std::string& scope) {
-  if (!scope.empty() && scope.back() == '.') scope.pop_back();
+std::string_view enclosingScope(std::string_view scope) {
+  if (!scope.empty() && scope.back() == '.') scope.remove_suffix(1);
   const size_t dot = scope.rfind('.');
-  scope.resize(dot == std::string::npos ? 0 : dot + 1);
+  return scope.substr(0, dot == std::string_view::npos ? 0 : dot + 1);
 }
 
 }  // namespace
 
 bool THalCompiler::Lookup(std::string_view name, int32_t& index) {
-  std::string scope = FScope;
+  std::string_view scope = FScope;
   while (true) {
-    index = FIdents.IndexOf(scope + std::string(name));
+    FLookupKey.assign(scope);
+    FLookupKey.append(name);
+    index = FIdents.IndexOf(FLookupKey);
     if (scope.empty()) return index >= 0;
     if (index >= 0) break;
-    dropLastComponent(scope);
+    scope = enclosingScope(scope);
   }
-  if (countDots(scope) == countDots(FScope)) return true;
+  if (scope.size() == FScope.size()) return true;
   const bool isClassScope = std::any_of(FClassScopes.begin(), FClassScopes.end(),
                                         [&](const std::string& s) { return sameIgnoringCase(s, scope); });
   if (!isClassScope) ReportError(kCantAccessTopLevel);

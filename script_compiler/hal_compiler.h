@@ -315,6 +315,8 @@ class THalCompiler {
   std::string FSource;
   INativeLookup* FNatives;
   std::map<std::string, int32_t, CaseInsensitiveLess> FNameIndex;
+  // Lookup's scoped names are built here, so that a lookup allocates nothing.
+  std::string FLookupKey;
   int FDepth = 0;
   std::vector<std::string> FUsesNames;
   // How many try and with bodies enclose the code being compiled, and how many enclosed

@@ -69,13 +69,13 @@ unsigned TCustomQzParser::KeywordHash(std::string_view text) {
 }
 
 int TCustomQzParser::FindKeyword(std::string_view text) const {
-  const std::vector<int>& bucket = FBuckets[KeywordHash(text)];
-  auto found = std::lower_bound(bucket.begin(), bucket.end(), text, [this](int index, std::string_view t) {
-    return compareIgnoringCase(FSortedKeywords[size_t(index)], t) < 0;
-  });
-  if (found == bucket.end() || !sameIgnoringCase(FSortedKeywords[size_t(*found)], text)) return -1;
-  if (FCaseSensitive && FSortedKeywords[size_t(*found)] != text) return -1;
-  return *found;
+  // Keywords differ ignoring case, so at most one in the bucket matches.
+  for (int index : FBuckets[KeywordHash(text)]) {
+    const std::string& keyword = FSortedKeywords[size_t(index)];
+    if (!sameIgnoringCase(keyword, text)) continue;
+    return FCaseSensitive && keyword != text ? -1 : index;
+  }
+  return -1;
 }
 
 void TCustomQzParser::SetSource(const char* text) {

@@ -14,6 +14,7 @@ unsigned char upper(char c) noexcept {
 int compareIgnoringCase(std::string_view a, std::string_view b) noexcept {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;  // the usual case: the same spelling
     int d = int(upper(a[i])) - int(upper(b[i]));
     if (d != 0) return d;
   }

@@ -9,7 +9,7 @@ namespace compiler {
 // Compares as if 'a'..'z' were 'A'..'Z'; other bytes by their code.
 int compareIgnoringCase(std::string_view a, std::string_view b) noexcept;
 inline bool sameIgnoringCase(std::string_view a, std::string_view b) noexcept {
-  return a.size() == b.size() && compareIgnoringCase(a, b) == 0;
+  return a.size() == b.size() && (a == b || compareIgnoringCase(a, b) == 0);
 }
 inline bool lessIgnoringCase(std::string_view a, std::string_view b) noexcept {
   return compareIgnoringCase(a, b) < 0;
