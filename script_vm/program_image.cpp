@@ -2,6 +2,7 @@
 #include "script_vm/program_image.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "script_vm/vm_errors.h"
@@ -9,8 +10,10 @@
 namespace script_vm {
 namespace {
 
-// An instruction in the image: A, B, Op, Line, Col.
-constexpr size_t kInstructionBytes = 5 * sizeof(int32_t);
+// An instruction in the image is its fields A, B, Op, Line, Col in that order, as in memory.
+static_assert(sizeof(Instruction) == 5 * sizeof(int32_t) && offsetof(Instruction, A) == 0 &&
+              offsetof(Instruction, B) == 4 && offsetof(Instruction, Op) == 8 &&
+              offsetof(Instruction, Line) == 12 && offsetof(Instruction, Col) == 16);
 
 static_assert(std::endian::native == std::endian::little, "the image is little-endian");
 
@@ -166,17 +169,9 @@ void ImageWriter::addName(std::string_view name) {
   ++nameCount_;
 }
 
-void ImageWriter::reserveInstructions(size_t count) {
-  code_.reserve(code_.size() + count * kInstructionBytes);
-}
+void ImageWriter::reserveInstructions(size_t count) { code_.reserve(code_.size() + count); }
 
-void ImageWriter::addInstruction(const Instruction& ins) {
-  // The fields in the image's order, written at once.
-  const int32_t fields[] = {ins.A, ins.B, ins.Op, ins.Line, ins.Col};
-  static_assert(sizeof(fields) == kInstructionBytes);
-  append(code_, fields, sizeof(fields));
-  ++codeCount_;
-}
+void ImageWriter::addInstruction(const Instruction& ins) { code_.push_back(ins); }
 
 std::vector<uint8_t> ImageWriter::finish(int32_t globalCount, int32_t initEntry) const {
   std::vector<uint8_t> out;
@@ -185,13 +180,14 @@ std::vector<uint8_t> ImageWriter::finish(int32_t globalCount, int32_t initEntry)
 }
 
 void ImageWriter::finishInto(std::vector<uint8_t>& out, int32_t globalCount, int32_t initEntry) const {
-  out.reserve(out.size() + 20 + consts_.size() + names_.size() + code_.size());
+  const size_t codeBytes = code_.size() * sizeof(Instruction);
+  out.reserve(out.size() + 20 + consts_.size() + names_.size() + codeBytes);
   put<int32_t>(out, constCount_);
   append(out, consts_.data(), consts_.size());
   put<int32_t>(out, nameCount_);
   append(out, names_.data(), names_.size());
-  put<int32_t>(out, codeCount_);
-  append(out, code_.data(), code_.size());
+  put<int32_t>(out, static_cast<int32_t>(code_.size()));
+  append(out, code_.data(), codeBytes);
   put<int32_t>(out, globalCount);
   put<int32_t>(out, initEntry);
 }

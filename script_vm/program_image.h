@@ -72,10 +72,9 @@ class ImageWriter {
  private:
   std::vector<uint8_t> consts_;
   std::vector<uint8_t> names_;
-  std::vector<uint8_t> code_;
+  std::vector<Instruction> code_;
   int32_t constCount_ = 0;
   int32_t nameCount_ = 0;
-  int32_t codeCount_ = 0;
 };
 
 }  // namespace script_vm
