@@ -101,6 +101,21 @@ begin
   T.WaitFor;
   T.Free;
 
+  // A thread that frees itself: its wrapper then stands for nothing.
+  Done := False;
+  Turns := 0;
+  T := TThread.Create(True);
+  T.FreeOnTerminate := True;
+  T.OnExecute := 'CountTo1000';
+  T.OnTerminate := 'MarkDone';
+  T.Resume;
+  while not Done and (Turns < 1000000) do
+  begin
+    Application.ProcessMessages;
+    Turns := Turns + 1;
+  end;
+  Writeln('freed itself: ', Done);
+
   T := TThread.Create(True);
   try
     T.OnExecute := 'Missing';
