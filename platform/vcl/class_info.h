@@ -42,8 +42,12 @@ struct TPropInfo {
   int64_t Default = kNoDefault;
   // A property that is not stored is never written to a form file.
   bool Stored = true;
+  // Whether this instance's value is written, when that depends on the instance (a font
+  // taken from the parent is not); nil: as Stored says.
+  bool (*IsStored)(const TObject*) = nullptr;
 
   bool isReadOnly() const noexcept;
+  bool isStoredIn(const TObject* instance) const { return Stored && (!IsStored || IsStored(instance)); }
   bool isBoolean() const noexcept;
 };
 
@@ -214,6 +218,20 @@ TPropInfo publishedProperty(const char* name, int64_t defaultValue = kNoDefault)
     return accessorProperty<T, &detail::readMember<Get, C, T>>(name, defaultValue);
   else
     return accessorProperty<T, &detail::readMember<Get, C, T>, &detail::writeMember<Set, C, T>>(name, defaultValue);
+}
+
+// Prop, read but never written (another property holds its value).
+inline TPropInfo notStored(TPropInfo Prop) {
+  Prop.Stored = false;
+  return Prop;
+}
+
+// Prop, written only for the instances whose Pred (a const member function) says so.
+template <auto Pred>
+TPropInfo storedWhen(TPropInfo Prop) {
+  using C = typename detail::MemberValue<decltype(Pred)>::Class;
+  Prop.IsStored = [](const TObject* o) { return (static_cast<const C*>(o)->*Pred)(); };
+  return Prop;
 }
 
 }  // namespace vcl

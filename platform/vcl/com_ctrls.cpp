@@ -35,7 +35,8 @@ const TClass& TTabSheet::staticClass() {
                         publishedProperty<&Self::PageIndex, &Self::SetPageIndex>("PageIndex"),
                         publishedProperty<&Self::TabVisible, &Self::SetTabVisible>("TabVisible", 1),
                         publishedProperty<&Self::OnHide, &Self::OnHide>("OnHide"),
-                        publishedProperty<&Self::OnShow, &Self::OnShow>("OnShow")}}));
+                        publishedProperty<&Self::OnShow, &Self::OnShow>("OnShow")}},
+                       {{"PageControl", published::kNotStored}, {"PageIndex", published::kNotStored}, {"Visible", published::kNotStored}}));
   return info;
 }
 
@@ -114,7 +115,8 @@ const TClass& TPageControl::staticClass() {
                         publishedProperty<&Self::TabPosition, &Self::TabPosition>("TabPosition", 0),
                         publishedProperty<&Self::TabWidth, &Self::TabWidth>("TabWidth", 0),
                         publishedProperty<&Self::OnChange, &Self::OnChange>("OnChange"),
-                        publishedProperty<&Self::OnChanging, &Self::OnChanging>("OnChanging")}}));
+                        publishedProperty<&Self::OnChanging, &Self::OnChanging>("OnChanging")}},
+                       {{"TabStop", 1}, {"TabIndex", published::kNotStored}}));
   return info;
 }
 
@@ -338,7 +340,8 @@ const TClass& TStatusBar::staticClass() {
                        {publishedProperty<&Self::Panels, &Self::SetPanels>("Panels"),
                         publishedProperty<&Self::SimplePanel, &Self::SetSimplePanel>("SimplePanel", 0),
                         publishedProperty<&Self::SimpleText, &Self::SetSimpleText>("SimpleText"),
-                        publishedProperty<&Self::SizeGrip, &Self::SizeGrip>("SizeGrip", 1)}}));
+                        publishedProperty<&Self::SizeGrip, &Self::SizeGrip>("SizeGrip", 1)}},
+                       {{"Align", static_cast<int64_t>(TAlign::alBottom)}}));
   return info;
 }
 

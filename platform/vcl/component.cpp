@@ -13,11 +13,7 @@ namespace vcl {
 
 namespace {
 // The name travels in the component's header, not among its properties.
-TPropInfo nameProperty() {
-  TPropInfo p = publishedProperty<&TComponent::Name, &TComponent::SetName>("Name");
-  p.Stored = false;
-  return p;
-}
+TPropInfo nameProperty() { return notStored(publishedProperty<&TComponent::Name, &TComponent::SetName>("Name")); }
 }  // namespace
 
 const TClass& TComponent::staticClass() {

@@ -1,6 +1,7 @@
 #include "platform/vcl/controls.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/gui/gui_loader.h"
 #include "platform/rtl/format.h"
@@ -182,6 +183,8 @@ TPoint TControl::ScreenToClient(TPoint point) const {
   return {point.x - origin.x, point.y - origin.y};
 }
 
+bool TControl::IsAnchorsStored() const noexcept { return FAnchors != anchorsOf(FAlign); }
+
 void TControl::SetAlign(TAlign Value) {
   if (FAlign == Value) return;
   const TAlign old = FAlign;
@@ -340,6 +343,28 @@ void TControl::ParentShowHintChanged() {
   if (!FParentShowHint || !FParent) return;
   SetShowHint(FParent->ShowHint());
   FParentShowHint = true;
+}
+
+// The 3-D look is only kept (the toolkit's style draws the controls), but it is inherited
+// as the original's is, so that a form file holds it where it is set.
+void TControl::SetCtl3D(bool Value) {
+  FParentCtl3D = false;
+  if (FCtl3D == Value) return;
+  FCtl3D = Value;
+  if (auto* self = dynamic_cast<TWinControl*>(this))
+    for (int32_t i = 0; i < self->ControlCount(); ++i) self->Controls(i)->ParentCtl3DChanged();
+}
+
+void TControl::SetParentCtl3D(bool Value) {
+  if (FParentCtl3D == Value) return;
+  FParentCtl3D = Value;
+  ParentCtl3DChanged();
+}
+
+void TControl::ParentCtl3DChanged() {
+  if (!FParentCtl3D || !FParent) return;
+  SetCtl3D(FParent->Ctl3D());
+  FParentCtl3D = true;
 }
 
 void TControl::fontChangedHandler(TObject*) {
@@ -548,6 +573,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->ParentFontChanged();
   AControl->ParentColorChanged();
   AControl->ParentShowHintChanged();
+  AControl->ParentCtl3DChanged();
   if (FPeer) {
     AControl->CreateHandle();
     if (dynamic_cast<TWinControl*>(AControl)) UpdateTabChain();
@@ -855,6 +881,20 @@ std::vector<TPropInfo> join(std::initializer_list<std::vector<TPropInfo>> groups
   return all;
 }
 
+std::vector<TPropInfo> join(std::initializer_list<std::vector<TPropInfo>> groups,
+                            std::initializer_list<std::pair<std::string_view, int64_t>> defaults) {
+  std::vector<TPropInfo> all = join(groups);
+  for (const auto& [name, value] : defaults) {
+    auto p = std::find_if(all.begin(), all.end(), [&](const TPropInfo& p) { return name == p.Name; });
+    if (p == all.end()) throw std::logic_error("no published property " + std::string(name) + " to give a default");
+    if (value == kNotStored)
+      p->Stored = false;
+    else
+      p->Default = value;
+  }
+  return all;
+}
+
 std::vector<TPropInfo> bounds() {
   using C = TControl;
   return {publishedProperty<&C::Left, &C::SetLeft>("Left"), publishedProperty<&C::Top, &C::SetTop>("Top"),
@@ -864,18 +904,18 @@ std::vector<TPropInfo> bounds() {
 std::vector<TPropInfo> placement() {
   using C = TControl;
   return {publishedProperty<&C::Align, &C::SetAlign>("Align", 0),
-          publishedProperty<&C::Anchors, &C::SetAnchors>("Anchors", 0b0011),
+          storedWhen<&C::IsAnchorsStored>(publishedProperty<&C::Anchors, &C::SetAnchors>("Anchors", 0b0011)),
           publishedProperty<&C::Constraints, &C::SetConstraints>("Constraints")};
 }
 
 std::vector<TPropInfo> appearance() {
   using C = TControl;
-  return {publishedProperty<&C::Color, &C::SetColor>("Color"),
-          publishedProperty<&C::Ctl3D, &C::SetCtl3D>("Ctl3D"),
+  return {storedWhen<&C::IsColorStored>(publishedProperty<&C::Color, &C::SetColor>("Color", clWindow)),
+          storedWhen<&C::IsCtl3DStored>(publishedProperty<&C::Ctl3D, &C::SetCtl3D>("Ctl3D")),
           publishedProperty<&C::Cursor, &C::SetCursor>("Cursor", crDefault),
           publishedProperty<&C::Enabled, &C::SetEnabled>("Enabled", 1),
-          publishedProperty<&C::Font, &C::SetFont>("Font"),
-          publishedProperty<&C::ParentColor, &C::SetParentColor>("ParentColor"),
+          storedWhen<&C::IsFontStored>(publishedProperty<&C::Font, &C::SetFont>("Font")),
+          publishedProperty<&C::ParentColor, &C::SetParentColor>("ParentColor", 1),
           publishedProperty<&C::ParentCtl3D, &C::SetParentCtl3D>("ParentCtl3D", 1),
           publishedProperty<&C::ParentFont, &C::SetParentFont>("ParentFont", 1),
           publishedProperty<&C::Visible, &C::SetVisible>("Visible", 1)};
@@ -889,13 +929,13 @@ std::vector<TPropInfo> hints() {
           publishedProperty<&C::Hint, &C::SetHint>("Hint"),
           publishedProperty<&C::ParentShowHint, &C::SetParentShowHint>("ParentShowHint", 1),
           publishedProperty<&C::PopupMenu, &C::SetPopupMenu>("PopupMenu"),
-          publishedProperty<&C::ShowHint, &C::SetShowHint>("ShowHint")};
+          storedWhen<&C::IsShowHintStored>(publishedProperty<&C::ShowHint, &C::SetShowHint>("ShowHint"))};
 }
 
 std::vector<TPropInfo> tabbing() {
   using C = TWinControl;
   return {publishedProperty<&C::TabOrder, &C::SetTabOrder>("TabOrder", -1),
-          publishedProperty<&C::TabStop, &C::SetTabStop>("TabStop")};
+          publishedProperty<&C::TabStop, &C::SetTabStop>("TabStop", 0)};
 }
 
 std::vector<TPropInfo> caption() {

@@ -172,7 +172,7 @@ class TControl : public TComponent, protected gui::ControlEvents {
   TPopupMenu* PopupMenu() const noexcept { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
   bool Ctl3D() const noexcept { return FCtl3D; }
-  void SetCtl3D(bool Value) { FCtl3D = Value; }
+  void SetCtl3D(bool Value);
   // Where its help is; nothing here shows help, the values are kept for the scripts.
   THelpType HelpType = THelpType::htContext;
   std::string HelpKeyword;
@@ -180,7 +180,14 @@ class TControl : public TComponent, protected gui::ControlEvents {
   // Designed to be placed on forms as a part (streamed, not published).
   bool IsControl = false;
   bool ParentCtl3D() const noexcept { return FParentCtl3D; }
-  void SetParentCtl3D(bool Value) { FParentCtl3D = Value; }
+  void SetParentCtl3D(bool Value);
+  // Whether a form file holds these: not what comes from the parent, nor the anchors the
+  // alignment implies.
+  bool IsFontStored() const noexcept { return !FParentFont; }
+  bool IsColorStored() const noexcept { return !FParentColor; }
+  bool IsShowHintStored() const noexcept { return !FParentShowHint; }
+  bool IsCtl3DStored() const noexcept { return !FParentCtl3D; }
+  bool IsAnchorsStored() const noexcept;
 
   virtual void Click();
   virtual void DblClick();
@@ -242,6 +249,7 @@ class TControl : public TComponent, protected gui::ControlEvents {
   void ParentFontChanged();
   void ParentColorChanged();
   void ParentShowHintChanged();
+  void ParentCtl3DChanged();
   // The rules by which anchors keep the control's distance to its parent's edges.
   void UpdateAnchorRules();
   void AnchorToParent(const TRect& parentClient);
@@ -419,6 +427,11 @@ class TCustomControl : public TWinControl {
 // The published properties most controls share, for their class-information lists.
 namespace published {
 std::vector<TPropInfo> join(std::initializer_list<std::vector<TPropInfo>> groups);
+// The groups with a class's own defaults (the values its constructor sets) for some of
+// their properties; kNotStored for one the class reads but never writes.
+inline constexpr int64_t kNotStored = kNoDefault + 1;
+std::vector<TPropInfo> join(std::initializer_list<std::vector<TPropInfo>> groups,
+                            std::initializer_list<std::pair<std::string_view, int64_t>> defaults);
 std::vector<TPropInfo> bounds();        // Left, Top, Width, Height
 std::vector<TPropInfo> placement();     // Align, Anchors, Constraints
 std::vector<TPropInfo> appearance();    // Color, Ctl3D, Cursor, Enabled, Font, Parent..., Visible

@@ -103,7 +103,7 @@ const TClass& TOpenDialog::staticClass() {
        publishedProperty<&Self::FilterIndex, &Self::FilterIndex>("FilterIndex", 1),
        publishedProperty<&Self::HistoryList, &Self::SetHistoryList>("HistoryList"),
        publishedProperty<&Self::InitialDir, &Self::InitialDir>("InitialDir"),
-       publishedProperty<&Self::Options, &Self::Options>("Options"),
+       publishedProperty<&Self::Options, &Self::Options>("Options", Self::DefaultOptions.Bits),
        publishedProperty<&Self::Title, &Self::Title>("Title"),
        publishedProperty<&Self::OnFolderChange, &Self::OnFolderChange>("OnFolderChange"),
        publishedProperty<&Self::OnSelectionChange, &Self::OnSelectionChange>("OnSelectionChange"),
@@ -202,7 +202,7 @@ const TClass& TFontDialog::staticClass() {
                             publishedProperty<&Self::Font, &Self::SetFont>("Font"),
                             publishedProperty<&Self::MaxFontSize, &Self::MaxFontSize>("MaxFontSize", 0),
                             publishedProperty<&Self::MinFontSize, &Self::MinFontSize>("MinFontSize", 0),
-                            publishedProperty<&Self::Options, &Self::Options>("Options"),
+                            publishedProperty<&Self::Options, &Self::Options>("Options", Self::DefaultOptions.Bits),
                             publishedProperty<&Self::OnApply, &Self::OnApply>("OnApply")});
   return info;
 }

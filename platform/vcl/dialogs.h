@@ -92,7 +92,8 @@ class TOpenDialog : public TCommonDialog {
   int32_t FilterIndex = 1;
   std::string InitialDir;
   std::string Title;
-  TOpenOptions Options{TOpenOption::ofHideReadOnly, TOpenOption::ofEnableSizing};
+  static constexpr TOpenOptions DefaultOptions{TOpenOption::ofHideReadOnly, TOpenOption::ofEnableSizing};
+  TOpenOptions Options = DefaultOptions;
   TFileEditStyle FileEditStyle = TFileEditStyle::fsEdit;
 
   TNotifyEvent OnFolderChange;
@@ -145,7 +146,8 @@ class TFontDialog : public TCommonDialog {
   TFontDialogDevice Device = TFontDialogDevice::fdScreen;
   int32_t MinFontSize = 0;
   int32_t MaxFontSize = 0;
-  TFontDialogOptions Options{TFontDialogOption::fdEffects};
+  static constexpr TFontDialogOptions DefaultOptions{TFontDialogOption::fdEffects};
+  TFontDialogOptions Options = DefaultOptions;
   // Calls OnApply, as the dialog's Apply button does.
   void Apply(intptr_t Wnd) { OnApply(this, Wnd); }
 

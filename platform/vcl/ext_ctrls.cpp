@@ -144,7 +144,8 @@ const TClass& TPanel::staticClass() {
                         publishedProperty<&Self::BorderStyle, &Self::SetBorderStyle>("BorderStyle", 0),
                         publishedProperty<&Self::BorderWidth, &Self::SetBorderWidth>("BorderWidth", 0),
                         publishedProperty<&Self::FullRepaint, &Self::FullRepaint>("FullRepaint", 1),
-                        publishedProperty<&Self::Locked, &Self::Locked>("Locked", 0)}}));
+                        publishedProperty<&Self::Locked, &Self::Locked>("Locked", 0)}},
+                       {{"Color", clBtnFace}, {"ParentColor", 0}}));
   return info;
 }
 

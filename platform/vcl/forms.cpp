@@ -160,7 +160,8 @@ const TClass& TScrollBox::staticClass() {
       published::join({published::bounds(), published::placement(), published::appearance(), published::hints(),
                        published::tabbing(), published::mouseEvents(), published::focusEvents(),
                        published::resizeEvent(),
-                       {publishedProperty<&Self::BorderStyle, &Self::SetBorderStyle>("BorderStyle", 1)}}));
+                       {publishedProperty<&Self::BorderStyle, &Self::SetBorderStyle>("BorderStyle", 1)}},
+                      {{"Color", clBtnFace}, {"ParentColor", 0}}));
   return info;
 }
 
@@ -676,7 +677,7 @@ const TClass& TForm::staticClass() {
             publishedProperty<&Self::OnKeyPress, &Self::OnKeyPress>("OnKeyPress"),
             publishedProperty<&Self::OnKeyUp, &Self::OnKeyUp>("OnKeyUp"),
             publishedProperty<&Self::OnPaint, &Self::OnPaint>("OnPaint"),
-            publishedProperty<&Self::OnShow, &Self::OnShow>("OnShow")}}));
+            publishedProperty<&Self::OnShow, &Self::OnShow>("OnShow")}}, {{"ParentColor", 0}, {"Visible", 0}}));
   return info;
 }
 

@@ -116,7 +116,7 @@ const TClass& TFont::staticClass() {
        publishedProperty<&Self::Height, &Self::SetHeight>("Height"),
        publishedProperty<&Self::Name, &Self::SetName>("Name"),
        publishedProperty<&Self::Pitch, &Self::SetPitch>("Pitch", 0),
-       publishedProperty<&Self::Size, &Self::SetSize>("Size"),
+       notStored(publishedProperty<&Self::Size, &Self::SetSize>("Size")),  // Height holds it
        publishedProperty<&Self::Style, &Self::SetStyle>("Style")});
   return info;
 }

@@ -172,7 +172,8 @@ const TClass& TButton::staticClass() {
                        published::tabbing(), published::caption(), published::mouseEvents(), published::focusEvents(),
                        {publishedProperty<&Self::Cancel, &Self::SetCancel>("Cancel", 0),
                         publishedProperty<&Self::Default, &Self::SetDefault>("Default", 0),
-                        publishedProperty<&Self::ModalResult, &Self::ModalResult>("ModalResult", 0)}}));
+                        publishedProperty<&Self::ModalResult, &Self::ModalResult>("ModalResult", 0)}},
+                       {{"TabStop", 1}}));
   return info;
 }
 
@@ -212,7 +213,7 @@ const TClass& TCheckBox::staticClass() {
                        {publishedProperty<&Self::Alignment, &Self::SetAlignment>("Alignment", 1),
                         publishedProperty<&Self::AllowGrayed, &Self::SetAllowGrayed>("AllowGrayed", 0),
                         publishedProperty<&Self::Checked, &Self::SetChecked>("Checked", 0),
-                        publishedProperty<&Self::State, &Self::SetState>("State", 0)}}));
+                        publishedProperty<&Self::State, &Self::SetState>("State", 0)}}, {{"TabStop", 1}}));
   return info;
 }
 
@@ -310,7 +311,8 @@ const TClass& TEdit::staticClass() {
       published::join({published::bounds(), published::placement(), published::appearance(), published::hints(),
                        published::tabbing(), published::text(), published::mouseEvents(), published::focusEvents(),
                        editProperties(),
-                       {publishedProperty<&Self::PasswordChar, &Self::SetPasswordChar>("PasswordChar", 0)}}));
+                       {publishedProperty<&Self::PasswordChar, &Self::SetPasswordChar>("PasswordChar", 0)}},
+                      {{"TabStop", 1}, {"ParentColor", 0}}));
   return info;
 }
 
@@ -509,7 +511,8 @@ const TClass& TMemo::staticClass() {
                         publishedProperty<&Self::ScrollBars, &Self::SetScrollBars>("ScrollBars", 0),
                         publishedProperty<&Self::WantReturns, &Self::WantReturns>("WantReturns", 1),
                         publishedProperty<&Self::WantTabs, &Self::WantTabs>("WantTabs", 0),
-                        publishedProperty<&Self::WordWrap, &Self::SetWordWrap>("WordWrap", 1)}}));
+                        publishedProperty<&Self::WordWrap, &Self::SetWordWrap>("WordWrap", 1)}},
+                       {{"TabStop", 1}, {"ParentColor", 0}}));
   return info;
 }
 
@@ -655,7 +658,8 @@ const TClass& TListBox::staticClass() {
                         publishedProperty<&Self::Items, &Self::SetItems>("Items"),
                         publishedProperty<&Self::MultiSelect, &Self::SetMultiSelect>("MultiSelect", 0),
                         publishedProperty<&Self::Sorted, &Self::SetSorted>("Sorted", 0),
-                        publishedProperty<&Self::Style, &Self::Style>("Style", 0)}}));
+                        publishedProperty<&Self::Style, &Self::Style>("Style", 0)}},
+                       {{"TabStop", 1}, {"ParentColor", 0}, {"ItemHeight", 13}}));
   return info;
 }
 
@@ -748,7 +752,8 @@ const TClass& TComboBox::staticClass() {
                         publishedProperty<&Self::Sorted, &Self::SetSorted>("Sorted", 0),
                         publishedProperty<&Self::Style, &Self::SetStyle>("Style", 0),
                         publishedProperty<&Self::OnChange, &Self::OnChange>("OnChange"),
-                        publishedProperty<&Self::OnDropDown, &Self::OnDropDown>("OnDropDown")}}));
+                        publishedProperty<&Self::OnDropDown, &Self::OnDropDown>("OnDropDown")}},
+                       {{"TabStop", 1}, {"ParentColor", 0}, {"ItemHeight", 16}}));
   return info;
 }
 

@@ -357,7 +357,7 @@ void TWriter::writeAdoptedChildren(TComponent* Instance, const std::unordered_se
 
 void TWriter::WriteProperties(TPersistent* Instance) {
   for (const TPropInfo* p : Instance->ClassType()->AllProperties())
-    if (p->Stored) WriteProperty(Instance, *p);
+    if (p->isStoredIn(Instance)) WriteProperty(Instance, *p);
   Instance->DefineProperties(*this);
 }
 

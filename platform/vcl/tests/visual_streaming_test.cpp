@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "platform/vcl/buttons.h"
@@ -94,6 +96,67 @@ TEST(VisualStreaming, AnchorsKeepTheirDesignedDistancesWhenTheParentSettlesAfter
   EXPECT_NE(compact(written).find("DesignSize=(400181)"), std::string::npos) << written;
   // A parent whose children keep the default anchors has none.
   EXPECT_EQ(written.find("DesignSize", written.find("DesignSize") + 1), std::string::npos) << written;
+}
+
+// The names of the properties a component's block sets in a written form's text.
+std::set<std::string> propertiesOf(const std::string& text, const std::string& component) {
+  std::set<std::string> names;
+  std::istringstream lines(text);
+  std::string line;
+  bool inside = false;
+  while (std::getline(lines, line)) {
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.starts_with("object " + component + ":")) {
+      inside = true;
+    } else if (inside) {
+      if (line.starts_with("object ") || line == "end") break;
+      if (size_t eq = line.find(" = "); eq != std::string::npos) names.insert(line.substr(0, eq));
+    }
+  }
+  return names;
+}
+
+TEST(VisualStreaming, WhatAControlTakesFromItsParentOrItsAlignmentIsNotWritten) {
+  struct Case {
+    const char* settings;  // of the check box inside the panel
+    std::set<std::string> written;
+    std::set<std::string> notWritten;
+  };
+  const Case cases[] = {
+      {"", {}, {"Font.Name", "Font.Height", "Color", "ParentColor", "ShowHint", "ParentShowHint", "Ctl3D", "ParentCtl3D",
+                "ParentFont", "Anchors"}},
+      {"Font.Name = 'Arial'", {"Font.Name", "ParentFont"}, {"Color", "ShowHint", "Ctl3D"}},
+      {"ParentFont = False", {"Font.Name", "Font.Height", "ParentFont"}, {}},
+      {"Color = clBlue", {"Color", "ParentColor"}, {"Font.Name"}},
+      {"ParentColor = False", {"Color", "ParentColor"}, {}},
+      {"ShowHint = False", {"ShowHint", "ParentShowHint"}, {"Color"}},
+      {"ParentShowHint = False", {"ShowHint", "ParentShowHint"}, {}},
+      {"Ctl3D = True", {"Ctl3D", "ParentCtl3D"}, {}},
+      {"ParentCtl3D = False", {"Ctl3D", "ParentCtl3D"}, {}},
+      {"Align = alTop", {"Align"}, {"Anchors"}},
+      {"Align = alClient", {"Align"}, {"Anchors"}},
+      {"Align = alRight\n Anchors = [akTop, akRight]", {"Align", "Anchors"}, {}},
+      {"Anchors = [akRight, akBottom]", {"Anchors"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    std::unique_ptr<TForm> form = readForm<TForm>(
+        "object Form1: TForm\n"
+        "  object Panel1: TPanel\n"
+        "    Width = 200\n    Height = 100\n"
+        "    Color = clRed\n    Ctl3D = False\n    ShowHint = True\n"
+        "    Font.Name = 'Courier New'\n    Font.Height = -16\n"
+        "    object CheckBox1: TCheckBox\n"
+        "      Width = 80\n      Height = 20\n" +
+        std::string(c.settings) +
+        "\n    end\n"
+        "  end\n"
+        "end\n");
+    ASSERT_NE(form, nullptr);
+    const std::set<std::string> names = propertiesOf(writeForm(form.get()), "CheckBox1");
+    for (const std::string& name : c.written) EXPECT_TRUE(names.contains(name)) << name << " is not written";
+    for (const std::string& name : c.notWritten) EXPECT_FALSE(names.contains(name)) << name << " is written";
+  }
 }
 
 TEST(VisualStreaming, ExplicitBoundsAreKeptWhileAlignmentMovesTheControl) {
