@@ -21,7 +21,7 @@
 namespace gui {
 
 // Changed whenever the table changes, so that a module of another build is refused.
-inline constexpr int kModuleInterfaceVersion = 5;
+inline constexpr int kModuleInterfaceVersion = 6;
 
 struct Rect {
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
@@ -117,6 +117,7 @@ class ControlPeer {
   virtual void setReadOnly(bool readOnly) = 0;
   virtual void setMaxLength(int32_t length) = 0;  // 0: no limit
   virtual void setPasswordChar(char c) = 0;       // 0: shown as typed
+  virtual void setPlaceholderText(std::string_view text) = 0;  // shown greyed while empty
   virtual void setScrollBars(int32_t scrollBars) = 0;  // ssNone, ssHorizontal, ssVertical, ssBoth
   virtual void setSelection(int32_t start, int32_t length) = 0;  // in characters
   virtual std::pair<int32_t, int32_t> selection() = 0;

@@ -30,7 +30,8 @@ const TClass& TSpeedButton::staticClass() {
   static const TClass info(
       "TSpeedButton", &TGraphicControl::staticClass(), []() -> TObject* { return new TSpeedButton(nullptr); },
       published::join({published::bounds(), published::placement(), published::appearance(), published::hints(),
-                       published::caption(), published::mouseEvents(),
+                       published::caption(), published::mouseEvents(), published::action(), published::images(),
+                       published::imageIndex(),
                        {publishedProperty<&Self::AllowAllUp, &Self::SetAllowAllUp>("AllowAllUp", 0),
                         publishedProperty<&Self::Down, &Self::SetDown>("Down", 0),
                         publishedProperty<&Self::Flat, &Self::SetFlat>("Flat", 0),

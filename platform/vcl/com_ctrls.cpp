@@ -24,9 +24,8 @@ const TClass& TTabSheet::staticClass() {
   static const TClass info(
       "TTabSheet", &TWinControl::staticClass(), []() -> TObject* { return new TTabSheet(nullptr); },
       published::join({published::appearance(), published::hints(), published::caption(), published::mouseEvents(),
-                       published::focusEvents(), published::resizeEvent(),
-                       {publishedProperty<&Self::ImageIndex, &Self::ImageIndex>("ImageIndex", 0),
-                        // Typed as its base: the page control's class names the sheet's in turn.
+                       published::focusEvents(), published::resizeEvent(), published::imageIndex(),
+                       {// Typed as its base: the page control's class names the sheet's in turn.
                         accessorProperty<TWinControl*,
                                          [](const TObject* o) -> TWinControl* { return static_cast<const Self*>(o)->PageControl(); },
                                          [](TObject* o, TWinControl* v) {
@@ -36,13 +35,17 @@ const TClass& TTabSheet::staticClass() {
                         publishedProperty<&Self::TabVisible, &Self::SetTabVisible>("TabVisible", 1),
                         publishedProperty<&Self::OnHide, &Self::OnHide>("OnHide"),
                         publishedProperty<&Self::OnShow, &Self::OnShow>("OnShow")}},
-                       {{"PageControl", published::kNotStored}, {"PageIndex", published::kNotStored}, {"Visible", published::kNotStored}}));
+                       {{"ImageIndex", 0},
+                        {"PageControl", published::kNotStored},
+                        {"PageIndex", published::kNotStored},
+                        {"Visible", published::kNotStored}}));
   return info;
 }
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) {
   SetVisible(false);
   SetParentColor(true);
+  ImageIndex = 0;
 }
 
 TTabSheet::~TTabSheet() {
@@ -106,7 +109,7 @@ const TClass& TPageControl::staticClass() {
       "TPageControl", &TWinControl::staticClass(), []() -> TObject* { return new TPageControl(nullptr); },
       published::join({published::bounds(), published::placement(), published::appearance(), published::hints(),
                        published::tabbing(), published::mouseEvents(), published::focusEvents(),
-                       published::resizeEvent(),
+                       published::resizeEvent(), published::images(),
                        {publishedProperty<&Self::ActivePage, &Self::SetActivePage>("ActivePage"),
                         publishedProperty<&Self::HotTrack, &Self::HotTrack>("HotTrack", 0),
                         publishedProperty<&Self::MultiLine, &Self::MultiLine>("MultiLine", 0),

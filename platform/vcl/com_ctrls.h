@@ -32,7 +32,6 @@ class TTabSheet : public TWinControl {
   int32_t TabIndex() const noexcept;
   bool TabVisible() const noexcept { return FTabVisible; }
   void SetTabVisible(bool Value);
-  int32_t ImageIndex = 0;
   void SetParent(TWinControl* AParent) override;
 
   TNotifyEvent OnShow;

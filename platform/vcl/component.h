@@ -78,6 +78,15 @@ class TComponent : public TPersistent {
   // AComponent's Notification is called with opRemove when this component is destroyed.
   void FreeNotification(TComponent* AComponent);
   void RemoveFreeNotification(TComponent* AComponent);
+  // Points Field, a reference this component holds, at Value and asks to hear of Value's
+  // destruction (Notification then clears Field).
+  template <class T>
+  void SetReference(T*& Field, T* Value) {
+    if (Field == Value) return;
+    if (Field) Field->RemoveFreeNotification(this);
+    Field = Value;
+    if (Field) Field->FreeNotification(this);
+  }
 
   // Streaming: the children written inside this component's block (none here), who owns
   // and parents the children read inside it, and the parent among those blocks.

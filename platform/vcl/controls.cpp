@@ -64,6 +64,8 @@ VCL_ENUM_TYPE_INFO(TMouseButton, "mbLeft", "mbRight", "mbMiddle")
 VCL_ENUM_TYPE_INFO(TShiftStateElement, "ssShift", "ssAlt", "ssCtrl", "ssLeft", "ssRight", "ssMiddle", "ssDouble")
 VCL_SET_TYPE_INFO(TShiftState)
 VCL_ENUM_TYPE_INFO(TBorderStyle, "bsNone", "bsSingle")
+VCL_ENUM_TYPE_INFO(TStyleElement, "seFont", "seClient", "seBorder")
+VCL_SET_TYPE_INFO(TStyleElements)
 VCL_EVENT_TYPE_INFO(TKeyEvent)
 VCL_EVENT_TYPE_INFO(TKeyPressEvent)
 VCL_EVENT_TYPE_INFO(TMouseEvent)
@@ -116,6 +118,40 @@ void TSizeConstraints::Constrain(int32_t& width, int32_t& height) const noexcept
   height = std::max(height, FMinHeight);
 }
 
+// ---- TMargins
+
+const TClass& TMargins::staticClass() {
+  using Self = TMargins;
+  static const TClass info("TMargins", &TPersistent::staticClass(), []() -> TObject* { return new TMargins(); },
+                           {publishedProperty<&Self::Bottom, &Self::SetBottom>("Bottom", DefaultMargin),
+                            publishedProperty<&Self::Left, &Self::SetLeft>("Left", DefaultMargin),
+                            publishedProperty<&Self::Right, &Self::SetRight>("Right", DefaultMargin),
+                            publishedProperty<&Self::Top, &Self::SetTop>("Top", DefaultMargin)});
+  return info;
+}
+
+void TMargins::set(int32_t& field, int32_t value) {
+  if (field == value) return;
+  field = value;
+  OnChange(this);
+}
+
+void TMargins::SetBounds(int32_t ALeft, int32_t ATop, int32_t ARight, int32_t ABottom) {
+  if (FLeft == ALeft && FTop == ATop && FRight == ARight && FBottom == ABottom) return;
+  FLeft = ALeft;
+  FTop = ATop;
+  FRight = ARight;
+  FBottom = ABottom;
+  OnChange(this);
+}
+
+void TMargins::Assign(TPersistent* Source) {
+  if (auto* source = dynamic_cast<TMargins*>(Source))
+    SetBounds(source->FLeft, source->FTop, source->FRight, source->FBottom);
+  else
+    TPersistent::Assign(Source);
+}
+
 // ---- TControl
 
 // Each concrete class publishes the groups below that it shows, each property once.
@@ -125,9 +161,13 @@ const TClass& TControl::staticClass() {
 }
 
 TControl::TControl(TComponent* AOwner)
-    : TComponent(AOwner), FConstraints(std::make_unique<TSizeConstraints>()), FFont(std::make_unique<TFont>()) {
+    : TComponent(AOwner),
+      FConstraints(std::make_unique<TSizeConstraints>()),
+      FMargins(std::make_unique<TMargins>()),
+      FFont(std::make_unique<TFont>()) {
   FFont->OnChange = MethodHandler<TNotifyEvent, &TControl::fontChangedHandler>(this);
   FConstraints->OnChange = MethodHandler<TNotifyEvent, &TControl::constraintsChangedHandler>(this);
+  FMargins->OnChange = MethodHandler<TNotifyEvent, &TControl::marginsChangedHandler>(this);
 }
 
 TControl::~TControl() {
@@ -138,7 +178,10 @@ TControl::~TControl() {
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == TOperation::opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (Operation != TOperation::opRemove) return;
+  if (AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (AComponent == FAction) FAction = nullptr;
+  if (AComponent == FImages) FImages = nullptr;
 }
 
 bool TControl::EventsAllowed() const noexcept {
@@ -372,6 +415,16 @@ void TControl::fontChangedHandler(TObject*) {
   FontChanged();
 }
 
+void TControl::SetAlignWithMargins(bool Value) {
+  if (FAlignWithMargins == Value) return;
+  FAlignWithMargins = Value;
+  RequestAlign();
+}
+
+void TControl::marginsChangedHandler(TObject*) {
+  if (FAlignWithMargins) RequestAlign();
+}
+
 void TControl::constraintsChangedHandler(TObject*) {
   int32_t width = FWidth, height = FHeight;
   FConstraints->Constrain(width, height);
@@ -424,10 +477,7 @@ void TControl::SetCursor(TCursor Value) {
 }
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {
-  if (FPopupMenu == Value) return;
-  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
-  FPopupMenu = Value;
-  if (FPopupMenu) FPopupMenu->FreeNotification(this);
+  SetReference(FPopupMenu, Value);
 }
 
 void TControl::Click() { OnClick(this); }
@@ -656,25 +706,42 @@ void TWinControl::EnableAlign() {
 
 void TWinControl::alignControl(TControl* AControl) {
   if (FDestroyingControl) return;
-  if (FAlignLevel > 0) {
+  // While a form file is read, the children come one by one with the places the file
+  // gives; aligning each as it comes would move it before the ones that belong above it
+  // have arrived. Loaded aligns them all.
+  if (FAlignLevel > 0 || (ComponentState() & csLoading)) {
     FAlignPending = true;
     return;
   }
   DisableAlign();
   TRect rect = ClientRect();
   AlignControls(AControl, rect);
+  // What this alignment moved asks for none again (a control whose anchors and alignment
+  // disagree would otherwise go back and forth).
+  FAlignPending = false;
   EnableAlign();
 }
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   Rect = AdjustClientRect(Rect);
   const TRect parentClient = ClientRect();
-  const auto insertBefore = [](const TControl* c1, const TControl* c2, TAlign align) {
+  // A control aligned with margins takes the place of its bounds with the margins around.
+  const auto margins = [](const TControl* c) {
+    const TMargins& m = *c->Margins();
+    return c->AlignWithMargins() ? TRect{m.Left(), m.Top(), m.Right(), m.Bottom()} : TRect{};
+  };
+  const auto placeOf = [&](const TControl* c) {
+    const TRect m = margins(c);
+    return TRect{c->Left() - m.Left, c->Top() - m.Top, c->Left() + c->Width() + m.Right,
+                 c->Top() + c->Height() + m.Bottom};
+  };
+  const auto insertBefore = [&](const TControl* c1, const TControl* c2, TAlign align) {
+    const TRect r1 = placeOf(c1), r2 = placeOf(c2);
     switch (align) {
-      case TAlign::alTop: return c1->Top() < c2->Top();
-      case TAlign::alBottom: return c1->Top() + c1->Height() >= c2->Top() + c2->Height();
-      case TAlign::alLeft: return c1->Left() < c2->Left();
-      case TAlign::alRight: return c1->Left() + c1->Width() >= c2->Left() + c2->Width();
+      case TAlign::alTop: return r1.Top < r2.Top;
+      case TAlign::alBottom: return r1.Bottom >= r2.Bottom;
+      case TAlign::alLeft: return r1.Left < r2.Left;
+      case TAlign::alRight: return r1.Right >= r2.Right;
       default: return false;
     }
   };
@@ -683,15 +750,23 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
       control->AnchorToParent(parentClient);
       if (align == TAlign::alNone) return;
     }
-    int32_t width = Rect.Width(), height = Rect.Height();
+    const TRect m = margins(control);
+    const int32_t marginWidth = m.Left + m.Right, marginHeight = m.Top + m.Bottom;
+    int32_t width = Rect.Width() - marginWidth, height = Rect.Height() - marginHeight;
     if (width < 0 || align == TAlign::alLeft || align == TAlign::alRight) width = control->Width();
     if (height < 0 || align == TAlign::alTop || align == TAlign::alBottom) height = control->Height();
-    int32_t left = Rect.Left, top = Rect.Top;
+    int32_t left = Rect.Left + m.Left, top = Rect.Top + m.Top;
     switch (align) {
-      case TAlign::alTop: Rect.Top += height; break;
-      case TAlign::alBottom: Rect.Bottom -= height; top = Rect.Bottom; break;
-      case TAlign::alLeft: Rect.Left += width; break;
-      case TAlign::alRight: Rect.Right -= width; left = Rect.Right; break;
+      case TAlign::alTop: Rect.Top += height + marginHeight; break;
+      case TAlign::alBottom:
+        Rect.Bottom -= height + marginHeight;
+        top = Rect.Bottom + m.Top;
+        break;
+      case TAlign::alLeft: Rect.Left += width + marginWidth; break;
+      case TAlign::alRight:
+        Rect.Right -= width + marginWidth;
+        left = Rect.Right + m.Left;
+        break;
       default: break;
     }
     control->FAnchorMove = true;
@@ -904,8 +979,10 @@ std::vector<TPropInfo> bounds() {
 std::vector<TPropInfo> placement() {
   using C = TControl;
   return {publishedProperty<&C::Align, &C::SetAlign>("Align", 0),
+          publishedProperty<&C::AlignWithMargins, &C::SetAlignWithMargins>("AlignWithMargins", 0),
           storedWhen<&C::IsAnchorsStored>(publishedProperty<&C::Anchors, &C::SetAnchors>("Anchors", 0b0011)),
-          publishedProperty<&C::Constraints, &C::SetConstraints>("Constraints")};
+          publishedProperty<&C::Constraints, &C::SetConstraints>("Constraints"),
+          publishedProperty<&C::Margins, &C::SetMargins>("Margins")};
 }
 
 std::vector<TPropInfo> appearance() {
@@ -918,6 +995,7 @@ std::vector<TPropInfo> appearance() {
           publishedProperty<&C::ParentColor, &C::SetParentColor>("ParentColor", 1),
           publishedProperty<&C::ParentCtl3D, &C::SetParentCtl3D>("ParentCtl3D", 1),
           publishedProperty<&C::ParentFont, &C::SetParentFont>("ParentFont", 1),
+          publishedProperty<&C::StyleElements, &C::StyleElements>("StyleElements", C::AllStyleElements.Bits),
           publishedProperty<&C::Visible, &C::SetVisible>("Visible", 1)};
 }
 
@@ -936,6 +1014,22 @@ std::vector<TPropInfo> tabbing() {
   using C = TWinControl;
   return {publishedProperty<&C::TabOrder, &C::SetTabOrder>("TabOrder", -1),
           publishedProperty<&C::TabStop, &C::SetTabStop>("TabStop", 0)};
+}
+
+std::vector<TPropInfo> action() {
+  using C = TControl;
+  return {publishedProperty<&C::Action, &C::SetAction>("Action")};
+}
+
+std::vector<TPropInfo> images() {
+  using C = TControl;
+  return {publishedProperty<&C::Images, &C::SetImages>("Images")};
+}
+
+std::vector<TPropInfo> imageIndex() {
+  using C = TControl;
+  return {publishedProperty<&C::ImageIndex, &C::ImageIndex>("ImageIndex", -1),
+          publishedProperty<&C::ImageName, &C::ImageName>("ImageName")};
 }
 
 std::vector<TPropInfo> caption() {

@@ -53,6 +53,11 @@ VCL_DECLARE_TYPE_INFO(TShiftStateElement);
 VCL_DECLARE_TYPE_INFO(TShiftState);
 enum class TBorderStyle : uint8_t { bsNone, bsSingle };
 VCL_DECLARE_TYPE_INFO(TBorderStyle);
+// What of a control a visual style may draw its own way; kept, the toolkit's style draws.
+enum class TStyleElement : uint8_t { seFont, seClient, seBorder };
+using TStyleElements = TSet<TStyleElement>;
+VCL_DECLARE_TYPE_INFO(TStyleElement);
+VCL_DECLARE_TYPE_INFO(TStyleElements);
 
 // The results a modal form or dialog ends with.
 using TModalResult = int32_t;
@@ -91,6 +96,29 @@ class TSizeConstraints : public TPersistent {
   int32_t FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;
 };
 
+// The space an aligned control keeps around itself when it aligns with margins.
+class TMargins : public TPersistent {
+  VCL_CLASS
+ public:
+  static constexpr int32_t DefaultMargin = 3;
+  int32_t Left() const noexcept { return FLeft; }
+  int32_t Top() const noexcept { return FTop; }
+  int32_t Right() const noexcept { return FRight; }
+  int32_t Bottom() const noexcept { return FBottom; }
+  void SetLeft(int32_t v) { set(FLeft, v); }
+  void SetTop(int32_t v) { set(FTop, v); }
+  void SetRight(int32_t v) { set(FRight, v); }
+  void SetBottom(int32_t v) { set(FBottom, v); }
+  void SetBounds(int32_t ALeft, int32_t ATop, int32_t ARight, int32_t ABottom);
+  void Assign(TPersistent* Source) override;
+
+  TNotifyEvent OnChange;
+
+ private:
+  void set(int32_t& field, int32_t value);
+  int32_t FLeft = DefaultMargin, FTop = DefaultMargin, FRight = DefaultMargin, FBottom = DefaultMargin;
+};
+
 class TControl : public TComponent, protected gui::ControlEvents {
   VCL_CLASS
  public:
@@ -126,6 +154,11 @@ class TControl : public TComponent, protected gui::ControlEvents {
   void SetAnchors(TAnchors Value);
   TSizeConstraints* Constraints() const noexcept { return FConstraints.get(); }
   void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
+  // An aligned control with margins takes its place less its margins.
+  bool AlignWithMargins() const noexcept { return FAlignWithMargins; }
+  void SetAlignWithMargins(bool Value);
+  TMargins* Margins() const noexcept { return FMargins.get(); }
+  void SetMargins(TMargins* Value) { FMargins->Assign(Value); }
 
   TWinControl* Parent() const noexcept { return FParent; }
   virtual void SetParent(TWinControl* AParent);
@@ -181,6 +214,20 @@ class TControl : public TComponent, protected gui::ControlEvents {
   bool IsControl = false;
   bool ParentCtl3D() const noexcept { return FParentCtl3D; }
   void SetParentCtl3D(bool Value);
+  static constexpr TStyleElements AllStyleElements{TStyleElement::seFont, TStyleElement::seClient,
+                                                   TStyleElement::seBorder};
+  TStyleElements StyleElements = AllStyleElements;
+  // The action whose settings the control shows and whose OnExecute a click runs: any
+  // component, as the library has no action classes of its own (a form file's action list
+  // is a generic component, and so are its actions).
+  TComponent* Action() const noexcept { return FAction; }
+  void SetAction(TComponent* Value) { SetReference(FAction, Value); }
+  // The image list (any component, as the library draws none of its own) and the image in
+  // it, by number or name, that the control shows; kept for the scripts and form files.
+  TComponent* Images() const noexcept { return FImages; }
+  void SetImages(TComponent* Value) { SetReference(FImages, Value); }
+  int32_t ImageIndex = -1;
+  std::string ImageName;
   // Whether a form file holds these: not what comes from the parent, nor the anchors the
   // alignment implies.
   bool IsFontStored() const noexcept { return !FParentFont; }
@@ -289,6 +336,7 @@ class TControl : public TComponent, protected gui::ControlEvents {
  private:
   void fontChangedHandler(TObject* Sender);
   void constraintsChangedHandler(TObject* Sender);
+  void marginsChangedHandler(TObject* Sender);
 
   TWinControl* FParent = nullptr;
   int32_t FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
@@ -301,6 +349,8 @@ class TControl : public TComponent, protected gui::ControlEvents {
   };
   ExplicitBounds FExplicitBounds;  // as last set other than by layout
   std::unique_ptr<TSizeConstraints> FConstraints;
+  std::unique_ptr<TMargins> FMargins;
+  bool FAlignWithMargins = false;
   bool FVisible = true;
   bool FEnabled = true;
   std::string FText;
@@ -313,6 +363,8 @@ class TControl : public TComponent, protected gui::ControlEvents {
   bool FParentColor = true;
   TCursor FCursor = crDefault;
   TPopupMenu* FPopupMenu = nullptr;
+  TComponent* FAction = nullptr;
+  TComponent* FImages = nullptr;
   bool FClickPending = false;
   bool FCtl3D = true;
   bool FParentCtl3D = true;
@@ -433,10 +485,13 @@ inline constexpr int64_t kNotStored = kNoDefault + 1;
 std::vector<TPropInfo> join(std::initializer_list<std::vector<TPropInfo>> groups,
                             std::initializer_list<std::pair<std::string_view, int64_t>> defaults);
 std::vector<TPropInfo> bounds();        // Left, Top, Width, Height
-std::vector<TPropInfo> placement();     // Align, Anchors, Constraints
-std::vector<TPropInfo> appearance();    // Color, Ctl3D, Cursor, Enabled, Font, Parent..., Visible
+std::vector<TPropInfo> placement();     // Align, AlignWithMargins, Anchors, Constraints, Margins
+std::vector<TPropInfo> appearance();    // Color, Ctl3D, Cursor, Enabled, Font, Parent..., StyleElements, Visible
 std::vector<TPropInfo> hints();         // Hint, ParentShowHint, PopupMenu, ShowHint
 std::vector<TPropInfo> tabbing();       // TabOrder, TabStop
+std::vector<TPropInfo> action();        // Action
+std::vector<TPropInfo> images();        // Images
+std::vector<TPropInfo> imageIndex();    // ImageIndex, ImageName
 std::vector<TPropInfo> caption();       // Caption
 std::vector<TPropInfo> text();          // Text
 std::vector<TPropInfo> mouseEvents();   // OnClick, OnDblClick, OnMouseDown/Move/Up

@@ -143,6 +143,7 @@ const TClass& TPanel::staticClass() {
                         publishedProperty<&Self::BevelWidth, &Self::SetBevelWidth>("BevelWidth", 1),
                         publishedProperty<&Self::BorderStyle, &Self::SetBorderStyle>("BorderStyle", 0),
                         publishedProperty<&Self::BorderWidth, &Self::SetBorderWidth>("BorderWidth", 0),
+                        publishedProperty<&Self::ParentBackground, &Self::ParentBackground>("ParentBackground", 1),
                         publishedProperty<&Self::FullRepaint, &Self::FullRepaint>("FullRepaint", 1),
                         publishedProperty<&Self::Locked, &Self::Locked>("Locked", 0)}},
                        {{"Color", clBtnFace}, {"ParentColor", 0}}));

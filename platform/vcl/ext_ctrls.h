@@ -70,6 +70,9 @@ class TCustomPanel : public TCustomControl {
   void SetBorderStyle(TBorderStyle Value);
   bool FullRepaint = true;
   bool Locked = false;
+  // Whether a visual style draws the parent's background through it; kept, the toolkit's
+  // style decides.
+  bool ParentBackground = true;
 
  protected:
   gui::ControlKind PeerKind() const override { return gui::ControlKind::Panel; }

@@ -30,7 +30,8 @@ const TClass& TMenuItem::staticClass() {
   using Self = TMenuItem;
   static const TClass info(
       "TMenuItem", &TComponent::staticClass(), []() -> TObject* { return new TMenuItem(nullptr); },
-      {publishedProperty<&Self::AutoCheck, &Self::AutoCheck>("AutoCheck", 0),
+      {publishedProperty<&Self::Action, &Self::SetAction>("Action"),
+       publishedProperty<&Self::AutoCheck, &Self::AutoCheck>("AutoCheck", 0),
        publishedProperty<&Self::Caption, &Self::SetCaption>("Caption"),
        publishedProperty<&Self::Checked, &Self::SetChecked>("Checked", 0),
        publishedProperty<&Self::Default, &Self::SetDefault>("Default", 0),
@@ -39,6 +40,7 @@ const TClass& TMenuItem::staticClass() {
        publishedProperty<&Self::HelpContext, &Self::HelpContext>("HelpContext", 0),
        publishedProperty<&Self::Hint, &Self::SetHint>("Hint"),
        publishedProperty<&Self::ImageIndex, &Self::ImageIndex>("ImageIndex", -1),
+       publishedProperty<&Self::ImageName, &Self::ImageName>("ImageName"),
        publishedProperty<&Self::RadioItem, &Self::SetRadioItem>("RadioItem", 0),
        publishedProperty<&Self::ShortCut, &Self::SetShortCut>("ShortCut", 0),
        publishedProperty<&Self::Visible, &Self::SetVisible>("Visible", 1),
@@ -47,6 +49,11 @@ const TClass& TMenuItem::staticClass() {
 }
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TMenuItem::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == FAction) FAction = nullptr;
+}
 
 TMenuItem::~TMenuItem() {
   Clear();
@@ -218,8 +225,15 @@ void TMenuItem::DestroyPeers() noexcept {
 // ---- TMenu
 
 const TClass& TMenu::staticClass() {
-  static const TClass info("TMenu", &TComponent::staticClass(), nullptr);
+  using Self = TMenu;
+  static const TClass info("TMenu", &TComponent::staticClass(), nullptr,
+                           {publishedProperty<&Self::Images, &Self::SetImages>("Images")});
   return info;
+}
+
+void TMenu::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == TOperation::opRemove && AComponent == FImages) FImages = nullptr;
 }
 
 TMenu::TMenu(TComponent* AOwner) : TComponent(AOwner), FItems(std::make_unique<TMenuItem>(nullptr)) {

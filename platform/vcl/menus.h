@@ -51,7 +51,11 @@ class TMenuItem : public TComponent, protected gui::MenuItemEvents {
   void SetHint(std::string_view Value);
   int32_t HelpContext = 0;
   int32_t ImageIndex = -1;
+  std::string ImageName;
   bool AutoCheck = false;
+  // The action the item stands for: any component (see TControl::Action).
+  TComponent* Action() const noexcept { return FAction; }
+  void SetAction(TComponent* Value) { SetReference(FAction, Value); }
 
   int32_t Count() const noexcept { return static_cast<int32_t>(FItems.size()); }
   TMenuItem* Items(int32_t Index) const;  // EMenuError out of range
@@ -86,6 +90,7 @@ class TMenuItem : public TComponent, protected gui::MenuItemEvents {
  protected:
   friend class TMenu;
   void clicked() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // The widgets, made while the menu has its own.
   void CreatePeers(gui::GuiModule& gui, gui::MenuPeer& menu);
   void DestroyPeers() noexcept;
@@ -103,6 +108,7 @@ class TMenuItem : public TComponent, protected gui::MenuItemEvents {
   uint8_t FGroupIndex = 0;
   TShortCut FShortCut = 0;
   std::string FHint;
+  TComponent* FAction = nullptr;
   TMenuItem* FParent = nullptr;
   TMenu* FMenu = nullptr;  // set on a menu's root item
   std::vector<TMenuItem*> FItems;
@@ -127,14 +133,19 @@ class TMenu : public TComponent {
   void ItemChanged(TMenuItem* Item);
   // The top-level items Root owns: written inside the menu's block.
   void GetChildren(const TChildProc& Proc, TComponent* Root) override { FItems->GetChildren(Proc, Root); }
+  // The image list of the items' images: any component (see TControl::Images).
+  TComponent* Images() const noexcept { return FImages; }
+  void SetImages(TComponent* Value) { SetReference(FImages, Value); }
 
  protected:
   virtual bool IsBar() const { return false; }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void DestroyPeers() noexcept;
 
  private:
   std::unique_ptr<TMenuItem> FItems;
   std::unique_ptr<gui::MenuPeer> FPeer;
+  TComponent* FImages = nullptr;
 };
 
 class TMainMenu : public TMenu {

@@ -170,6 +170,7 @@ const TClass& TButton::staticClass() {
       "TButton", &TButtonControl::staticClass(), []() -> TObject* { return new TButton(nullptr); },
       published::join({published::bounds(), published::placement(), published::appearance(), published::hints(),
                        published::tabbing(), published::caption(), published::mouseEvents(), published::focusEvents(),
+                       published::action(), published::images(), published::imageIndex(),
                        {publishedProperty<&Self::Cancel, &Self::SetCancel>("Cancel", 0),
                         publishedProperty<&Self::Default, &Self::SetDefault>("Default", 0),
                         publishedProperty<&Self::ModalResult, &Self::ModalResult>("ModalResult", 0)}},
@@ -210,6 +211,7 @@ const TClass& TCheckBox::staticClass() {
       "TCheckBox", &TCustomCheckBox::staticClass(), []() -> TObject* { return new TCheckBox(nullptr); },
       published::join({published::bounds(), published::placement(), published::appearance(), published::hints(),
                        published::tabbing(), published::caption(), published::mouseEvents(), published::focusEvents(),
+                       published::action(),
                        {publishedProperty<&Self::Alignment, &Self::SetAlignment>("Alignment", 1),
                         publishedProperty<&Self::AllowGrayed, &Self::SetAllowGrayed>("AllowGrayed", 0),
                         publishedProperty<&Self::Checked, &Self::SetChecked>("Checked", 0),
@@ -253,6 +255,7 @@ const TClass& TRadioButton::staticClass() {
       "TRadioButton", &TButtonControl::staticClass(), []() -> TObject* { return new TRadioButton(nullptr); },
       published::join({published::bounds(), published::placement(), published::appearance(), published::hints(),
                        published::tabbing(), published::caption(), published::mouseEvents(), published::focusEvents(),
+                       published::action(),
                        {publishedProperty<&Self::Alignment, &Self::SetAlignment>("Alignment", 1),
                         publishedProperty<&Self::Checked, &Self::SetChecked>("Checked", 0)}}));
   return info;
@@ -311,7 +314,8 @@ const TClass& TEdit::staticClass() {
       published::join({published::bounds(), published::placement(), published::appearance(), published::hints(),
                        published::tabbing(), published::text(), published::mouseEvents(), published::focusEvents(),
                        editProperties(),
-                       {publishedProperty<&Self::PasswordChar, &Self::SetPasswordChar>("PasswordChar", 0)}},
+                       {publishedProperty<&Self::PasswordChar, &Self::SetPasswordChar>("PasswordChar", 0),
+                        publishedProperty<&Self::TextHint, &Self::SetTextHint>("TextHint")}},
                       {{"TabStop", 1}, {"ParentColor", 0}}));
   return info;
 }
@@ -321,6 +325,11 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner) {
   SetTabStop(true);
   SetParentColor(false);
   SetColor(clWindow);
+}
+
+void TCustomEdit::SetTextHint(std::string_view Value) {
+  FTextHint = std::string(Value);
+  if (FPeer) FPeer->setPlaceholderText(FTextHint);
 }
 
 void TCustomEdit::SetMaxLength(int32_t Value) {
@@ -413,6 +422,7 @@ void TCustomEdit::InitializePeer(gui::ControlPeer& peer) {
   peer.setReadOnly(FReadOnly);
   peer.setMaxLength(FMaxLength);
   peer.setPasswordChar(FPasswordChar);
+  peer.setPlaceholderText(FTextHint);
   peer.setSelection(FSelStart, FSelLength);
 }
 
@@ -751,6 +761,7 @@ const TClass& TComboBox::staticClass() {
                         publishedProperty<&Self::MaxLength, &Self::MaxLength>("MaxLength", 0),
                         publishedProperty<&Self::Sorted, &Self::SetSorted>("Sorted", 0),
                         publishedProperty<&Self::Style, &Self::SetStyle>("Style", 0),
+                        publishedProperty<&Self::TextHint, &Self::SetTextHint>("TextHint"),
                         publishedProperty<&Self::OnChange, &Self::OnChange>("OnChange"),
                         publishedProperty<&Self::OnDropDown, &Self::OnDropDown>("OnDropDown")}},
                        {{"TabStop", 1}, {"ParentColor", 0}, {"ItemHeight", 16}}));
@@ -812,9 +823,15 @@ void TCustomComboBox::selectionChanged(int32_t index) {
   OnChange(this);
 }
 
+void TCustomComboBox::SetTextHint(std::string_view Value) {
+  FTextHint = std::string(Value);
+  if (FPeer) FPeer->setPlaceholderText(FTextHint);
+}
+
 void TCustomComboBox::InitializePeer(gui::ControlPeer& peer) {
   TWinControl::InitializePeer(peer);
   peer.setComboStyle(static_cast<int32_t>(FStyle));
+  peer.setPlaceholderText(FTextHint);
   FItems->FillPeer(peer);
   peer.setItemIndex(FItemIndex);
   if (FStyle != TComboBoxStyle::csDropDownList) UpdatePeerText();

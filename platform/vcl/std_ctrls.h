@@ -170,6 +170,9 @@ class TCustomEdit : public TWinControl {
   void SetCharCase(TEditCharCase Value);
   TBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value) { FBorderStyle = Value; }
+  // Shown greyed while the edit is empty.
+  const std::string& TextHint() const noexcept { return FTextHint; }
+  void SetTextHint(std::string_view Value);
   bool AutoSelect = true;
   bool AutoSize = true;
   bool HideSelection = true;
@@ -206,6 +209,7 @@ class TCustomEdit : public TWinControl {
   char FPasswordChar = 0;
   TEditCharCase FCharCase = TEditCharCase::ecNormal;
   TBorderStyle FBorderStyle = TBorderStyle::bsSingle;
+  std::string FTextHint;
   int32_t FSelStart = 0, FSelLength = 0;
 };
 
@@ -375,6 +379,9 @@ class TCustomComboBox : public TWinControl {
   void SetStyle(TComboBoxStyle Value);
   bool Sorted() const noexcept { return FItems->Sorted(); }
   void SetSorted(bool Value);
+  // Shown greyed while nothing is chosen or typed.
+  const std::string& TextHint() const noexcept { return FTextHint; }
+  void SetTextHint(std::string_view Value);
   int32_t DropDownCount = 8;
   int32_t MaxLength = 0;
   int32_t ItemHeight = 16;
@@ -397,6 +404,7 @@ class TCustomComboBox : public TWinControl {
   std::unique_ptr<TListControlStrings> FItems;
   int32_t FItemIndex = -1;
   TComboBoxStyle FStyle = TComboBoxStyle::csDropDown;
+  std::string FTextHint;
 };
 
 class TComboBox : public TCustomComboBox {

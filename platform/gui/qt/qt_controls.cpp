@@ -196,6 +196,7 @@ class EditPeer final : public QtControlPeer {
   void setReadOnly(bool readOnly) override { edit_->setReadOnly(readOnly); }
   void setMaxLength(int32_t length) override { edit_->setMaxLength(length > 0 ? length : 32767); }
   void setPasswordChar(char c) override { edit_->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal); }
+  void setPlaceholderText(std::string_view text) override { edit_->setPlaceholderText(toQString(text)); }
   void setAlignment(int32_t horizontal, int32_t) override { edit_->setAlignment(qtAlignment(horizontal, tlCenter)); }
   void setSelection(int32_t start, int32_t length) override { edit_->setSelection(start, length); }
   std::pair<int32_t, int32_t> selection() override {
@@ -323,10 +324,16 @@ class ComboBoxPeer final : public QtControlPeer {
     const QSignalBlocker quiet(combo_);
     combo_->setCurrentIndex(index);
   }
+  // Shown in the edit line of a combo box one may type in, else in the box itself.
+  void setPlaceholderText(std::string_view text) override {
+    combo_->setPlaceholderText(toQString(text));
+    if (QLineEdit* edit = combo_->lineEdit()) edit->setPlaceholderText(combo_->placeholderText());
+  }
   void setComboStyle(int32_t style) override {
     const QSignalBlocker quiet(combo_);
     combo_->setEditable(style == csDropDown || style == csSimple);
     if (QLineEdit* edit = combo_->lineEdit()) {
+      edit->setPlaceholderText(combo_->placeholderText());
       relay().watch(edit);
       QObject::connect(edit, &QLineEdit::textEdited, &relay(), [relay = QPointer<Relay>(&relay())](const QString& text) {
         if (ControlEvents* e = live(relay)) e->textChanged(text.toStdString());

@@ -71,6 +71,7 @@ class QtControlPeer : public virtual ControlPeer {
   void setReadOnly(bool) override {}
   void setMaxLength(int32_t) override {}
   void setPasswordChar(char) override {}
+  void setPlaceholderText(std::string_view) override {}
   void setScrollBars(int32_t) override {}
   void setSelection(int32_t, int32_t) override {}
   std::pair<int32_t, int32_t> selection() override { return {0, 0}; }

@@ -115,10 +115,9 @@ std::string written(TComponent& root) {
 // Properties the later versions of the class library added; the library reads them into nothing.
 const std::set<std::string>& laterProperties() {
   static const std::set<std::string> later = {
-      "Action", "AlignWithMargins", "AutoDropDownWidth", "AutoHotkeys", "BevelEdges", "BevelKind",
-      "CommandLinkHint", "DoubleBuffered", "DropDownMenu", "ImageIndex", "ImageName", "Images", "Margins",
-      "NumbersOnly", "OnDrawItem", "OnDropDownClick", "OnSelect", "ParentBackground", "ParentDoubleBuffered",
-      "Style", "StyleElements", "TextHint", "WordWrap"};
+      "AutoDropDownWidth", "AutoHotkeys", "BevelEdges", "BevelKind", "CommandLinkHint", "DoubleBuffered",
+      "DropDownMenu", "NumbersOnly", "OnDrawItem", "OnDropDownClick", "OnSelect", "ParentDoubleBuffered",
+      "Style", "WordWrap"};
   return later;
 }
 
@@ -130,8 +129,9 @@ TEST(FormCorpusClasses, EveryPropertyTheLibrarysControlsHaveReads) {
     SCOPED_TRACE(form.filename().string());
     try {
       readForm(binaryOf(form), [&](TReader&, std::string_view message, bool& handled) {
-        handled = laterProperties().contains(propertyOf(message));
-        EXPECT_TRUE(handled) << message;
+        // Reading goes on, so that every such property of the file is reported.
+        EXPECT_TRUE(laterProperties().contains(propertyOf(message))) << message;
+        handled = true;
       });
     } catch (const rtl::Exception& ex) {
       ADD_FAILURE() << ex.className() << ": " << ex.message();
@@ -142,7 +142,8 @@ TEST(FormCorpusClasses, EveryPropertyTheLibrarysControlsHaveReads) {
 TEST(FormCorpusClasses, WritingAFormWritesNoPropertyItsFileDidNotSet) {
   // The bounds a control was given before the layout moved it: written where this
   // library's layout places a control elsewhere than the file's designer did (a page
-  // control's sheets with its own tab strip, controls aligned with margins).
+  // control's sheets with this library's tab strip, a panel whose BevelKind frame is not
+  // built), as the class library writes them when its own layout moves a control.
   const std::set<std::string> movedByLayout = {"ExplicitLeft", "ExplicitTop", "ExplicitWidth", "ExplicitHeight"};
   const std::vector<fs::path> forms = corpusForms();
   if (forms.empty()) GTEST_SKIP() << "no form corpus at $SCRIPTEL_FORM_CORPUS";

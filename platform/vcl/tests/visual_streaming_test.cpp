@@ -159,6 +159,61 @@ TEST(VisualStreaming, WhatAControlTakesFromItsParentOrItsAlignmentIsNotWritten) 
   }
 }
 
+TEST(VisualStreaming, ControlsAlignedWithMarginsKeepTheirMarginsFreeAroundThem) {
+  std::unique_ptr<TForm> form = readForm<TForm>(
+      "object Form1: TForm\n"
+      "  object Panel1: TPanel\n"
+      "    Width = 200\n    Height = 150\n    BevelOuter = bvNone\n"
+      "    object Top1: TPanel\n"
+      "      AlignWithMargins = True\n      Top = 8\n      Height = 20\n      Margins.Left = 8\n      Margins.Top = 8\n"
+      "      Align = alTop\n"
+      "    end\n"
+      "    object Top2: TEdit\n"
+      "      AlignWithMargins = True\n      Top = 34\n      Height = 22\n      Align = alTop\n"
+      "    end\n"
+      "    object Top3: TPanel\n"
+      "      Top = 59\n      Height = 10\n      Align = alTop\n"
+      "    end\n"
+      "    object Bottom1: TPanel\n"
+      "      AlignWithMargins = True\n      Height = 20\n      Margins.Bottom = 5\n      Align = alBottom\n"
+      "    end\n"
+      "    object Left1: TPanel\n"
+      "      AlignWithMargins = True\n      Width = 30\n      Margins.Left = 0\n      Align = alLeft\n"
+      "    end\n"
+      "    object Right1: TPanel\n"
+      "      AlignWithMargins = True\n      Left = 160\n      Width = 30\n      Margins.Right = 10\n      Align = alRight\n"
+      "    end\n"
+      "    object Client1: TPanel\n"
+      "      AlignWithMargins = True\n      Align = alClient\n"
+      "    end\n"
+      "  end\n"
+      "end\n");
+  ASSERT_NE(form, nullptr);
+  struct Place {
+    const char* name;
+    TRect bounds;
+  };
+  const Place places[] = {
+      {"Top1", Bounds(8, 8, 200 - 8 - 3, 20)},      // top 8 + 20 + 3 below: 31
+      {"Top2", Bounds(3, 34, 200 - 6, 22)},         // 31 + 3 above, 22, 3 below: 59
+      {"Top3", Bounds(0, 59, 200, 10)},             // no margins: 59 to 69
+      {"Bottom1", Bounds(3, 150 - 5 - 20, 194, 20)},  // 3 above it: the rest ends at 122
+      {"Left1", Bounds(0, 72, 30, 122 - 69 - 6)},   // 69 + 3 to 122 - 3; 3 right of it: 33
+      {"Right1", Bounds(200 - 10 - 30, 72, 30, 47)},  // 3 left of it: the rest ends at 157
+      {"Client1", Bounds(36, 72, 157 - 33 - 6, 47)},
+  };
+  for (const Place& p : places) {
+    SCOPED_TRACE(p.name);
+    auto* control = child<TControl>(*form, p.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->BoundsRect(), p.bounds) << control->Left() << ", " << control->Top() << ", "
+                                                 << control->Width() << ", " << control->Height();
+  }
+  // The margins read survive writing.
+  const std::string written = compact(writeForm(form.get()));
+  EXPECT_NE(written.find("Align=alTopAlignWithMargins=TrueMargins.Left=8Margins.Top=8"), std::string::npos) << written;
+}
+
 TEST(VisualStreaming, ExplicitBoundsAreKeptWhileAlignmentMovesTheControl) {
   const std::string text =
       "object Form1: TForm\n"
