@@ -317,11 +317,9 @@ void TTimer::UpdateTimer() {
   if (FPeer) FPeer->stop();
   if (!FEnabled || FInterval == 0 || !IsHandlerAddress(FOnTimer.Code)) return;
   if (!FPeer) {
-    try {
-      FPeer = gui::application().createTimer(*this);
-    } catch (const rtl::Exception&) {
-      throw EOutOfResources(std::string(rtl::messageText(rtl::Msg::SNoTimers)));
-    }
+    // Without a window system that is the reason given (EWin32Error), not a lack of timers.
+    FPeer = gui::application().createTimer(*this);
+    if (!FPeer) throw EOutOfResources(std::string(rtl::messageText(rtl::Msg::SNoTimers)));
   }
   FPeer->start(FInterval);
 }

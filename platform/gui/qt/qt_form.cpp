@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QShowEvent>
 
+#include "platform/gui/qt/qt_application.h"
 #include "platform/gui/qt/qt_menus.h"
 
 namespace gui::qt {
@@ -163,7 +164,8 @@ class QtFormPeer final : public FormPeer, public QtControlPeer {
     if (visible) window_->show();
   }
   void activate() override {
-    window_->raise();
+    // A headless platform stacks no windows and says so for each raise asked of it.
+    if (displayUsable()) window_->raise();
     window_->activateWindow();
   }
   bool active() override { return window_->isActiveWindow(); }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include "platform/gui/qt/qt_application.h"
 #include "platform/gui/qt/qt_keys.h"
 
 namespace gui::qt {
@@ -187,7 +188,10 @@ void QtControlPeer::setCursor(int32_t cursor) {
 void QtControlPeer::setHint(std::string_view hint) { widget_->setToolTip(toQText(hint)); }
 void QtControlPeer::setFocus() { widget_->setFocus(Qt::OtherFocusReason); }
 bool QtControlPeer::focused() { return widget_->hasFocus(); }
-void QtControlPeer::bringToFront() { widget_->raise(); }
+// A window is raised by the platform, which a headless one cannot do (see activate).
+void QtControlPeer::bringToFront() {
+  if (!widget_->isWindow() || displayUsable()) widget_->raise();
+}
 void QtControlPeer::sendToBack() { widget_->lower(); }
 void QtControlPeer::repaint() { widget_->update(); }
 

@@ -54,6 +54,17 @@ TEST_F(FormsTest, AFormMakesItsWindowWhenFirstShownAndOnShowComesFirst) {
   EXPECT_EQ(recorder.log, (std::vector<std::string>{"show Main", "hide Main"}));
 }
 
+TEST_F(FormsTest, ShowingAndRaisingAFormAsksTheHeadlessPlatformNothingItCannotDo) {
+  auto form = makeForm("Main");
+  ::testing::internal::CaptureStderr();
+  form->Show();
+  form->BringToFront();
+  Application()->ProcessMessages();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("does not support"), std::string::npos) << said;
+  EXPECT_TRUE(probe::visible(widgetOf(*form)));
+}
+
 TEST_F(FormsTest, VisibleCannotChangeFromOnShow) {
   auto form = makeForm("Main");
   struct Reshower : TObject {
@@ -288,6 +299,30 @@ TEST(FormsWithoutDisplay, ShowingAFormFailsWithTheReasonInsteadOfAborting) {
         std::exit(1);
       },
       ::testing::ExitedWithCode(0), "Cannot open a window: no display is available");
+}
+
+TEST(FormsWithoutDisplay, AFormsTimerThatWouldRunFailsWithTheReason) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("QT_QPA_PLATFORM", "", 1);
+        ::setenv("DISPLAY", "", 1);
+        ::setenv("WAYLAND_DISPLAY", "", 1);
+        struct Listener : TObject {
+          void tick(TObject*) {}
+        } listener;
+        TForm form(nullptr);
+        auto* timer = new TTimer(&form);
+        timer->SetInterval(100);
+        try {
+          timer->SetOnTimer(MethodHandler<TNotifyEvent, &Listener::tick>(&listener));
+        } catch (const rtl::Exception& e) {
+          std::fprintf(stderr, "%s: %s", e.className(), e.message().c_str());
+          std::exit(0);
+        }
+        std::exit(1);
+      },
+      ::testing::ExitedWithCode(0), "EWin32Error: Cannot open a window: no display is available");
 }
 
 }  // namespace
