@@ -173,7 +173,10 @@ const TClass& TButton::staticClass() {
                        published::action(), published::images(), published::imageIndex(),
                        {publishedProperty<&Self::Cancel, &Self::SetCancel>("Cancel", 0),
                         publishedProperty<&Self::Default, &Self::SetDefault>("Default", 0),
-                        publishedProperty<&Self::ModalResult, &Self::ModalResult>("ModalResult", 0)}},
+                        publishedProperty<&Self::ModalResult, &Self::ModalResult>("ModalResult", 0),
+                        publishedProperty<&Self::CommandLinkHint, &Self::CommandLinkHint>("CommandLinkHint"),
+                        publishedProperty<&Self::WordWrap, &Self::WordWrap>("WordWrap", 0),
+                        publishedProperty<&Self::OnDropDownClick, &Self::OnDropDownClick>("OnDropDownClick")}},
                        {{"TabStop", 1}}));
   return info;
 }
@@ -296,6 +299,7 @@ std::vector<TPropInfo> editProperties() {
           publishedProperty<&C::CharCase, &C::SetCharCase>("CharCase", 0),
           publishedProperty<&C::HideSelection, &C::HideSelection>("HideSelection", 1),
           publishedProperty<&C::MaxLength, &C::SetMaxLength>("MaxLength", 0),
+          publishedProperty<&C::NumbersOnly, &C::NumbersOnly>("NumbersOnly", 0),
           publishedProperty<&C::OEMConvert, &C::OEMConvert>("OEMConvert", 0),
           publishedProperty<&C::ReadOnly, &C::SetReadOnly>("ReadOnly", 0),
           publishedProperty<&C::OnChange, &C::OnChange>("OnChange")};
@@ -754,7 +758,8 @@ const TClass& TComboBox::staticClass() {
       "TComboBox", &TCustomComboBox::staticClass(), []() -> TObject* { return new TComboBox(nullptr); },
       published::join({published::bounds(), published::placement(), published::appearance(), published::hints(),
                        published::tabbing(), published::text(), published::mouseEvents(), published::focusEvents(),
-                       {publishedProperty<&Self::DropDownCount, &Self::DropDownCount>("DropDownCount", 8),
+                       {publishedProperty<&Self::AutoDropDownWidth, &Self::AutoDropDownWidth>("AutoDropDownWidth", 0),
+                        publishedProperty<&Self::DropDownCount, &Self::DropDownCount>("DropDownCount", 8),
                         publishedProperty<&Self::ItemHeight, &Self::ItemHeight>("ItemHeight"),
                         publishedProperty<&Self::ItemIndex, &Self::SetItemIndex>("ItemIndex", -1),
                         publishedProperty<&Self::Items, &Self::SetItems>("Items"),
@@ -763,7 +768,8 @@ const TClass& TComboBox::staticClass() {
                         publishedProperty<&Self::Style, &Self::SetStyle>("Style", 0),
                         publishedProperty<&Self::TextHint, &Self::SetTextHint>("TextHint"),
                         publishedProperty<&Self::OnChange, &Self::OnChange>("OnChange"),
-                        publishedProperty<&Self::OnDropDown, &Self::OnDropDown>("OnDropDown")}},
+                        publishedProperty<&Self::OnDropDown, &Self::OnDropDown>("OnDropDown"),
+                        publishedProperty<&Self::OnSelect, &Self::OnSelect>("OnSelect")}},
                        {{"TabStop", 1}, {"ParentColor", 0}, {"ItemHeight", 16}}));
   return info;
 }
@@ -820,7 +826,10 @@ void TCustomComboBox::selectionChanged(int32_t index) {
   if (!EventsAllowed() || index < 0 || index >= FItems->GetCount()) return;
   FItemIndex = index;
   StoreText(FItems->Get(index));
-  OnChange(this);
+  if (IsHandlerAddress(OnSelect.Code))
+    OnSelect(this);
+  else
+    OnChange(this);
 }
 
 void TCustomComboBox::SetTextHint(std::string_view Value) {

@@ -92,6 +92,10 @@ class TButton : public TButtonControl {
   bool Default() const noexcept { return FDefault; }
   void SetDefault(bool Value);
   TModalResult ModalResult = mrNone;
+  // Of the command-link and split styles, which the toolkit's buttons lack: kept.
+  std::string CommandLinkHint;
+  bool WordWrap = false;
+  TNotifyEvent OnDropDownClick;
 
  protected:
   gui::ControlKind PeerKind() const override { return gui::ControlKind::Button; }
@@ -175,6 +179,8 @@ class TCustomEdit : public TWinControl {
   void SetTextHint(std::string_view Value);
   bool AutoSelect = true;
   bool AutoSize = true;
+  // Only digits may be typed; kept, the widget takes any text.
+  bool NumbersOnly = false;
   bool HideSelection = true;
   bool OEMConvert = false;
   bool Modified = false;
@@ -383,6 +389,7 @@ class TCustomComboBox : public TWinControl {
   const std::string& TextHint() const noexcept { return FTextHint; }
   void SetTextHint(std::string_view Value);
   int32_t DropDownCount = 8;
+  bool AutoDropDownWidth = false;  // kept: the toolkit's list is as wide as its items
   int32_t MaxLength = 0;
   int32_t ItemHeight = 16;
   void Clear();
@@ -390,6 +397,8 @@ class TCustomComboBox : public TWinControl {
 
   TNotifyEvent OnChange;
   TNotifyEvent OnDropDown;
+  // An item chosen from the list; without a handler, OnChange is told instead.
+  TNotifyEvent OnSelect;
 
  protected:
   gui::ControlKind PeerKind() const override { return gui::ControlKind::ComboBox; }

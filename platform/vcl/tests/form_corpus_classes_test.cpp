@@ -114,10 +114,8 @@ std::string written(TComponent& root) {
 
 // Properties the later versions of the class library added; the library reads them into nothing.
 const std::set<std::string>& laterProperties() {
-  static const std::set<std::string> later = {
-      "AutoDropDownWidth", "AutoHotkeys", "BevelEdges", "BevelKind", "CommandLinkHint", "DoubleBuffered",
-      "DropDownMenu", "NumbersOnly", "OnDrawItem", "OnDropDownClick", "OnSelect", "ParentDoubleBuffered",
-      "Style", "WordWrap"};
+  static const std::set<std::string> later = {"AutoHotkeys",  "BevelEdges", "BevelKind",    "DoubleBuffered",
+                                              "DropDownMenu", "OnDrawItem", "ParentDoubleBuffered", "Style"};
   return later;
 }
 

@@ -206,6 +206,12 @@ TEST_F(ControlsTest, AComboBoxsChoiceBecomesItsText) {
   EXPECT_EQ(recorder.log, (std::vector<std::string>{"change Combo1"}));
   combo->SetText("green");  // a text that names an item selects it
   EXPECT_EQ(combo->ItemIndex(), 1);
+  // With an OnSelect, a choice from the list goes there instead.
+  recorder.log.clear();
+  combo->OnSelect = MethodHandler<TNotifyEvent, &Recorder::click>(&recorder);
+  probe::chooseRow(widgetOf(*combo), 0);
+  EXPECT_EQ(combo->Text(), "red");
+  EXPECT_EQ(recorder.log, (std::vector<std::string>{"click Combo1"}));
 }
 
 TEST_F(ControlsTest, TheFormPreviewsKeysAndEnterAndEscapeClickItsButtons) {
