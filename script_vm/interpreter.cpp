@@ -254,12 +254,12 @@ dispatch:
 // an opPop of the result where it returns to is done at once. Otherwise Step returns.
 #define RETURN()                                                                              \
   do {                                                                                        \
-    if (!tv.FFinals.IsEmpty() || tv.FReturns.IsEmpty() || tv.FFrames.Count() < 2) goto slow; \
+    if (!tv.FFinals.IsEmpty() || tv.FReturns.IsEmpty() || tv.FFrames.Count() < 2) goto slow;  \
     const int32_t target = tv.FReturns.FromTop(0);                                            \
     const int32_t count = tv.FFrames.FromTop(0);                                              \
     if (static_cast<uint32_t>(target) > static_cast<uint32_t>(prog.FCodeCount) ||             \
         static_cast<uint32_t>(count) > static_cast<uint32_t>(stack.Size()))                   \
-      goto slow;                                                                           \
+      goto slow;                                                                              \
     tv.FBase = tv.FFrames.FromTop(1);                                                         \
     tv.FFrames.DropUnchecked(2);                                                              \
     tv.FReturns.DropUnchecked(1);                                                             \
@@ -491,7 +491,7 @@ setPlainItem1 : {
       *t = *x;                                                           \
       NEXT(2);                                                           \
     }                                                                    \
-    goto slow;                                                        \
+    goto slow;                                                           \
   }
   MOVE_PUSH(F)
   MOVE_PUSH(A)
@@ -558,7 +558,7 @@ setPlainItem1 : {
   HANDLER(SkipImm##name##_##shape) {                                                 \
     const Variant* x = AT_##shape(ins->a);                                           \
     if (x->vt == varInteger) NEXT(holds<opcode>(x->lVal, static_cast<int32_t>(ins->b)) ? 2 : 1); \
-    goto slow;                                                                    \
+    goto slow;                                                                       \
   }                                                                                  \
   HANDLER(BranchImm##name##_##shape) {                                               \
     ATTEND();                                                                        \
@@ -566,7 +566,7 @@ setPlainItem1 : {
     if (x->vt == varInteger)                                                         \
       JUMP(holds<opcode>(x->lVal, static_cast<int32_t>(ins->b)) ? branchGoOn(ins->c)  \
                                                                  : branchTarget(ins->c)); \
-    goto slow;                                                                    \
+    goto slow;                                                                       \
   }
 #define ORDERING(X, name, opcode) ORDERING_SHAPE(name, opcode, F) ORDERING_SHAPE(name, opcode, A)
   SCRIPT_VM_ORDERINGS(ORDERING, _)
@@ -589,7 +589,7 @@ setPlainItem1 : {
   HANDLER(name##_##vshape##lshape) {                                     \
     ATTEND();                                                            \
     Variant* v = AT_##vshape(ins->a);                                    \
-    if (v->vt != varInteger) goto slow;                               \
+    if (v->vt != varInteger) goto slow;                                  \
     LOOP_LIMIT_##lshape()                                                \
     v->lVal = step(v->lVal, 1);                                          \
     if (holds<comparison>(v->lVal, LOOP_LIMIT_VALUE_##lshape)) NEXT(3);  \
