@@ -13,6 +13,7 @@ constexpr int32_t kTabStripHeight = 24, kSheetFrame = 4;
 }  // namespace
 
 VCL_ENUM_TYPE_INFO(TTabPosition, "tpTop", "tpBottom", "tpLeft", "tpRight")
+VCL_ENUM_TYPE_INFO(TTabStyle, "tsTabs", "tsButtons", "tsFlatButtons")
 VCL_ENUM_TYPE_INFO(TStatusPanelBevel, "pbNone", "pbLowered", "pbRaised")
 VCL_ENUM_TYPE_INFO(TStatusPanelStyle, "psText", "psOwnerDraw")
 VCL_EVENT_TYPE_INFO(TTabChangingEvent)
@@ -115,6 +116,7 @@ const TClass& TPageControl::staticClass() {
                         publishedProperty<&Self::MultiLine, &Self::MultiLine>("MultiLine", 0),
                         publishedProperty<&Self::TabHeight, &Self::TabHeight>("TabHeight", 0),
                         publishedProperty<&Self::TabIndex, &Self::SetTabIndex>("TabIndex", -1),
+                        publishedProperty<&Self::Style, &Self::Style>("Style", 0),
                         publishedProperty<&Self::TabPosition, &Self::TabPosition>("TabPosition", 0),
                         publishedProperty<&Self::TabWidth, &Self::TabWidth>("TabWidth", 0),
                         publishedProperty<&Self::OnChange, &Self::OnChange>("OnChange"),

@@ -15,6 +15,8 @@ class TPageControl;
 
 enum class TTabPosition : uint8_t { tpTop, tpBottom, tpLeft, tpRight };
 VCL_DECLARE_TYPE_INFO(TTabPosition);
+enum class TTabStyle : uint8_t { tsTabs, tsButtons, tsFlatButtons };
+VCL_DECLARE_TYPE_INFO(TTabStyle);
 VCL_EVENT_TYPE(TTabChangingEvent, void(TObject* Sender, bool& AllowChange));
 
 class TTabSheet : public TWinControl {
@@ -67,6 +69,7 @@ class TPageControl : public TWinControl {
   void ShowControl(TControl* AControl) override;
   bool MultiLine = false;
   TTabPosition TabPosition = TTabPosition::tpTop;
+  TTabStyle Style = TTabStyle::tsTabs;  // kept: the toolkit draws tabs
   bool HotTrack = false;
   int32_t TabHeight = 0;
   int32_t TabWidth = 0;
