@@ -4,17 +4,17 @@
 
 namespace compiler {
 
-uint64_t TIdentList::NameHash(std::string_view name) noexcept {
+uint32_t TIdentList::NameHash(std::string_view name) noexcept {
   uint64_t h = 14695981039346656037ull;  // FNV-1a over the upper-case bytes
   for (char ch : name) {
     auto c = static_cast<unsigned char>(ch);
     if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 32);
     h = (h ^ c) * 1099511628211ull;
   }
-  return h;
+  return uint32_t(h ^ (h >> 32));
 }
 
-size_t TIdentList::SlotFor(std::string_view name, uint64_t hash) const {
+size_t TIdentList::SlotFor(std::string_view name, uint32_t hash) const {
   const size_t mask = FSlots.size() - 1;
   for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
     const Slot& slot = FSlots[i];
@@ -45,7 +45,7 @@ int32_t TIdentList::IndexOf(std::string_view name) const {
 
 int32_t TIdentList::Add(std::unique_ptr<TIdentListItem> item) {
   if ((FItems.size() + 1) * 2 > FSlots.size()) Grow();
-  const uint64_t hash = NameHash(item->Name);
+  const uint32_t hash = NameHash(item->Name);
   Slot& slot = FSlots[SlotFor(item->Name, hash)];
   if (slot.Position < 0) {
     slot = Slot{hash, Count()};

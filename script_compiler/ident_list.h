@@ -49,14 +49,15 @@ class TIdentList {
 
  private:
   // Positions by name hash, open-addressed: a power of two in size and at most half full,
-  // so that a search meets a free slot soon; a slot with Position -1 is free.
+  // so that a search meets a free slot soon; a slot with Position -1 is free. Eight bytes a
+  // slot, so that more of a large table stays in the caches.
   struct Slot {
-    uint64_t Hash = 0;
+    uint32_t Hash = 0;
     int32_t Position = -1;
   };
-  static uint64_t NameHash(std::string_view name) noexcept;
+  static uint32_t NameHash(std::string_view name) noexcept;
   // The slot that holds the name, or the free one where it would go.
-  size_t SlotFor(std::string_view name, uint64_t hash) const;
+  size_t SlotFor(std::string_view name, uint32_t hash) const;
   // A larger table, with room for one more entry.
   void Grow();
 
