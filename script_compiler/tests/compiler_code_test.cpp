@@ -1,6 +1,9 @@
 // The code the compiler emits for expressions and statements, and the program layout.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "platform/automation/variant_ops.h"
 #include "script_compiler/program_listing.h"
 #include "script_compiler/tests/compile_test_support.h"
@@ -384,6 +387,21 @@ TEST(LookAhead, DirectivesBetweenTokensCompileAsCommentsInTheirPlaceWould) {
     compileAll(plain, &withComments);
     EXPECT_EQ(programListing(withDirectives), programListing(withComments)) << source;
   }
+}
+
+TEST(LookAhead, StatementsUpToTheEndOfAnIncludeFileCompileAsInPlace) {
+  // The look-aheads after an include file's last token go on in the including text.
+  const std::string dir = ::testing::TempDir();
+  const std::string included = "x := 1;\nif x = 1 then x := 2";
+  std::ofstream(dir + "lookahead_inc.pas") << included;
+  const std::string source = "var x; begin {$I lookahead_inc.pas} ; x := 3 end.";
+  std::vector<uint8_t> image;
+  THalCompiler compiler(source, nullptr, &image);
+  compiler.SetSourceFileName(dir + "main.pas");
+  compiler.Compile();
+  std::remove((dir + "lookahead_inc.pas").c_str());
+  EXPECT_EQ(renderCode(compiler.Code(), 0, compiler.Code().size()),
+            compileAll("var x; begin " + included + " ; x := 3 end."));
 }
 
 TEST(Image, ListingShowsEverySection) {
