@@ -15,7 +15,8 @@ void THalCompiler::ReportError(std::string_view message) {
   if (FRunner) {
     automation::ExcepInfoHolder record;
     record.info.bstrDescription = automation::bstrFromUtf8(message);
-    FRunner->handleError(record.info, col, line, handled);
+    const TIncludeBuffer* include = FParser && !FParser->IncludeStack().empty() ? FParser->IncludeStack().back() : nullptr;
+    FRunner->handleError(record.info, col, line, include, handled);
   }
   if (handled) throw rtl::EAbort(std::string(rtl::messageText(rtl::Msg::SOperationAborted)));
   throw script_vm::ECompilerError(script_vm::syntaxErrorText(line, col, message));

@@ -21,6 +21,10 @@ struct ScriptErrorRecord {
   std::string FileName;  // the scripter's script file; empty for a script given as text
   int32_t CharNo = 0;    // 0-based
   int32_t LineNo = 0;    // 0-based
+  // The include file the position lies in, as it was found, and its text; empty when it
+  // lies in the script's own text.
+  std::string IncludeFile;
+  std::string IncludeText;
   std::string Source;
   std::string Description;
   bool Continued = false;  // announced again: the user chose to go on

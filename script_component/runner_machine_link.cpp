@@ -78,8 +78,12 @@ const void* RunnerMachineLink::NativeObject(automation::IDispatch* object) { ret
 script_vm::ObjectFreer RunnerMachineLink::RaisedObjectFreer() { return &freeRaisedObject; }
 
 void RunnerMachineLink::handleError(const automation::EXCEPINFO& info, int32_t col, int32_t line,
-                                    bool& handled) {
-  FRunner.HandleError(info, col, line, handled);
+                                    const compiler::TIncludeBuffer* include, bool& handled) {
+  if (include) {
+    FRunner.HandleError(info, col, line, handled, include->FileName, include->Text);
+  } else {
+    FRunner.HandleError(info, col, line, handled);
+  }
 }
 
 bool RunnerMachineLink::isItemName(std::string_view name) { return FRunner.Items.IndexOf(name) >= 0; }

@@ -38,7 +38,8 @@ class RunnerMachineLink final : public script_vm::IRunnerServices,
   script_vm::ObjectFreer RaisedObjectFreer() override;
 
   // compiler::ICompilerRunner
-  void handleError(const automation::EXCEPINFO& info, int32_t col, int32_t line, bool& handled) override;
+  void handleError(const automation::EXCEPINFO& info, int32_t col, int32_t line, const compiler::TIncludeBuffer* include,
+                   bool& handled) override;
   bool isItemName(std::string_view name) override;
 
   // compiler::IExprRunner

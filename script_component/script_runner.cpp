@@ -104,9 +104,11 @@ DISPID TScriptRunner::GetIDOfName(std::string_view name) {
 }
 
 void TScriptRunner::HandleError(const automation::EXCEPINFO& info, int32_t charNo, int32_t lineNo,
-                                bool& handled) {
+                                bool& handled, std::string_view errorFile, std::string_view errorFileText) {
   ErrorLine = lineNo;
   ErrorPos = charNo;
+  ErrorFile = errorFile;
+  ErrorFileText = errorFileText;
   ErrorText = automation::bstrToUtf8(info.bstrDescription);
   if (OnError) OnError(this, info, charNo, lineNo, handled);
 }

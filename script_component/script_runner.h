@@ -70,6 +70,10 @@ class TScriptRunner : public vcl::TObject, public IScriptRunnerLink {
   int32_t ErrorLine = 0;
   int32_t ErrorPos = 0;
   std::string ErrorText;
+  // The include file the error lies in, as it was found, and its text; both empty for an
+  // error in the script's own text.
+  std::string ErrorFile;
+  std::string ErrorFileText;
   std::atomic<int32_t> CallDepth{0};
   vcl::TComponent* Module = nullptr;
   bool Aborting = false;
@@ -112,8 +116,10 @@ class TScriptRunner : public vcl::TObject, public IScriptRunnerLink {
 
   // The dispatch id of one name through GetDispatch, or -1.
   automation::DISPID GetIDOfName(std::string_view name);
-  // Stores the position and text of the error and calls OnError when set (0-based).
-  void HandleError(const automation::EXCEPINFO& info, int32_t charNo, int32_t lineNo, bool& handled);
+  // Stores the position, file and text of the error and calls OnError when set (0-based);
+  // errorFile and errorFileText name an include file the position lies in.
+  void HandleError(const automation::EXCEPINFO& info, int32_t charNo, int32_t lineNo, bool& handled,
+                   std::string_view errorFile = {}, std::string_view errorFileText = {});
   void ClearItems() noexcept;
   // ClearItems, empties both lists, and takes SelfWrapper out of the global wrapper list.
   void Reset();

@@ -17,14 +17,18 @@ namespace {
 // The title of the error box: the program's name, as an application titles itself.
 std::string applicationTitle() { return program_invocation_short_name; }
 
-ScriptErrorRecord errorRecord(const TQzScripter& scripter, const automation::EXCEPINFO& excepInfo, int32_t charNo,
-                              int32_t lineNo) {
+ScriptErrorRecord errorRecord(const TQzScripter& scripter, const TScriptRunner* runner,
+                              const automation::EXCEPINFO& excepInfo, int32_t charNo, int32_t lineNo) {
   ScriptErrorRecord record;
   record.Scripter = &scripter;
   record.FilerID = scripter.FilerID();
   record.FileName = scripter.ScriptFile();
   record.CharNo = charNo;
   record.LineNo = lineNo;
+  if (runner) {
+    record.IncludeFile = runner->ErrorFile;
+    record.IncludeText = runner->ErrorFileText;
+  }
   record.Source = automation::bstrToUtf8(excepInfo.bstrSource);
   record.Description = automation::bstrToUtf8(excepInfo.bstrDescription);
   return record;
@@ -48,12 +52,12 @@ std::string TQzScripter::FormatErrorMessage(const automation::EXCEPINFO& excepIn
   return text;
 }
 
-void TQzScripter::DoScriptError(TScriptRunner*, const automation::EXCEPINFO& excepInfo, int32_t charNo, int32_t lineNo,
+void TQzScripter::DoScriptError(TScriptRunner* runner, const automation::EXCEPINFO& excepInfo, int32_t charNo, int32_t lineNo,
                                 bool& handled) {
   if (OnError) {
     OnError(this, excepInfo, charNo + 1, lineNo + 1, handled);
   } else {
-    ScriptErrorRecord record = errorRecord(*this, excepInfo, charNo, lineNo);
+    ScriptErrorRecord record = errorRecord(*this, runner, excepInfo, charNo, lineNo);
     AnnounceScriptError(record);
     if (InErrorBox) {
       handled = true;

@@ -50,14 +50,17 @@ void ConsoleReporter::ScriptErrorAnnounced(int32_t code, const script_component:
   if (code != script_component::kScriptErrorAnnouncement || record.Continued) return;
   errorReported_ = true;
   try {
-    const bool withoutFile = record.FileName.empty();
-    const std::string& name = withoutFile ? shownName_ : record.FileName;
+    const bool inInclude = !record.IncludeFile.empty();
+    const bool withoutFile = !inInclude && record.FileName.empty();
+    const std::string& name = inInclude ? record.IncludeFile : withoutFile ? shownName_ : record.FileName;
     const std::string& message = record.Description;
     if (record.LineNo < 0) {
       writeLine(errorLine(name, message));
       return;
     }
-    const std::string source = record.Scripter ? record.Scripter->ScriptText() : std::string();
+    const std::string source = inInclude        ? record.IncludeText
+                               : record.Scripter ? record.Scripter->ScriptText()
+                                                 : std::string();
     int32_t column = tokenStartColumn(source, {record.LineNo, record.CharNo});
     if (withoutFile && record.LineNo == 0) column = std::max(1, column - firstLineShift_);
     writeLine(errorLine(name, record.LineNo + 1, column, message));

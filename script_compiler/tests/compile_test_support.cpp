@@ -9,8 +9,9 @@ namespace compiler::testing {
 
 using namespace script_vm;
 
-void FakeRunner::handleError(const automation::EXCEPINFO& info, int32_t col, int32_t line, bool& handled) {
-  Reports.push_back({automation::bstrToUtf8(info.bstrDescription), line, col});
+void FakeRunner::handleError(const automation::EXCEPINFO& info, int32_t col, int32_t line,
+                             const TIncludeBuffer* include, bool& handled) {
+  Reports.push_back({automation::bstrToUtf8(info.bstrDescription), line, col, include ? include->FileName : ""});
   handled = MarkHandled;
 }
 

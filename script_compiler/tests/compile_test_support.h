@@ -20,8 +20,10 @@ class FakeRunner : public ICompilerRunner {
     std::string Description;
     int32_t Line;
     int32_t Col;
+    std::string File;  // the include file, as found; empty in the script's own text
   };
-  void handleError(const automation::EXCEPINFO& info, int32_t col, int32_t line, bool& handled) override;
+  void handleError(const automation::EXCEPINFO& info, int32_t col, int32_t line, const TIncludeBuffer* include,
+                   bool& handled) override;
   bool isItemName(std::string_view name) override;
 
   std::vector<Report> Reports;

@@ -1,5 +1,6 @@
 // The scriptel program as script writers call it: the short forms, usage errors, exit
-// statuses, error lines, #! scripts, legacy code pages and the list of names.
+// statuses, error lines (also inside include files), #! scripts, legacy code pages and the
+// list of names.
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -150,6 +151,38 @@ TEST_F(CommandLineTest, ErrorLinesNameTheFileLineAndTheColumnWhereTheOffendingTo
     const ProcessResult r = scriptel(c.args, fromFile ? std::string() : c.source);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.line) << r.err;
+  }
+}
+
+TEST_F(CommandLineTest, ACompileErrorInsideAnIncludeFileNamesTheFileAsFoundWithItsLineAndColumn) {
+  // lib/outer.inc includes inner.inc, found beside it; each is longer than the error's line.
+  fs::create_directory(dir() / "lib");
+  write("lib/outer.inc", "procedure Outer;\nbegin\n  Writeln(1);\nend;\n{$I inner.inc}\n");
+  write("lib/inner.inc", "procedure Inner;\nbegin\n  Writeln(2);\nend;\n");
+  write("lib/broken.inc", "procedure Broken;\nbegin\n  Writeln(1);\n    Writeln(1 + );\nend;\n");
+  write("lib/nested.inc", "procedure Nested;\nbegin\nend;\n{$I deeper.inc}\n");
+  write("lib/deeper.inc", "\n\nprocedure Deeper;\nbegin\n  Writeln(;\nend;\n");
+  struct Case {
+    const char* name;
+    std::string source;  // written as main.pas
+    std::string line;    // the first line on stderr
+  };
+  const Case cases[] = {
+      {"an error in the script after an include", "{$I lib/outer.inc}\nbegin\n  Outer;\n Writeln(;\nend.",
+       "main.pas:4:10: error: Expression expected but ; found"},
+      {"an error inside the include", "program main;\n{$I lib/broken.inc}\nbegin\nend.",
+       "lib/broken.inc:4:17: error: Expression expected but ) found"},
+      {"an error inside a nested include", "{$I lib/nested.inc}\nbegin\nend.",
+       "lib/deeper.inc:5:11: error: Expression expected but ; found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write("main.pas", c.source);
+    const ProcessResult r = scriptel({"main.pas"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.line) << r.err;
+    // The system's own report that follows stays as it was.
+    EXPECT_THAT(r.err, HasSubstr("\nFile : main.pas\n")) << r.err;
   }
 }
 
