@@ -359,6 +359,9 @@ DISPID TQzompWrapper::resolve(const std::string& name) {
   if (object && !InstanceIsClass)
     if (const vcl::TPropInfo* p = cls->FindProperty(name)) return reinterpret_cast<DISPID>(p);
   if (const TPropertyInfo* p = FindProperty(cls, name)) return reinterpret_cast<DISPID>(p);
+  // The class library's public methods, after every registered member of the object.
+  if (object && !InstanceIsClass)
+    if (const vcl::TPublicMethod* m = cls->FindPublicMethod(name)) return reinterpret_cast<DISPID>(m);
   if (const vcl::TClass* c = FindScriptClass(name)) return reinterpret_cast<DISPID>(c);
   if (const TRegisteredConstInfo* k = FindConst(name)) return reinterpret_cast<DISPID>(k);
   if (const TVarInfo* v = FindVar(name)) return reinterpret_cast<DISPID>(v);
@@ -431,6 +434,25 @@ const vcl::TPropInfo* publishedOf(TSelfRef self, DISPID id) {
   return self.Object && self.Object->ClassType()->OwnsProperty(p) ? p : nullptr;
 }
 
+// Likewise a public method id: the membership test of the class-library methods.
+const vcl::TPublicMethod* publicMethodOf(TSelfRef self, DISPID id) {
+  auto* m = reinterpret_cast<const vcl::TPublicMethod*>(id);
+  return self.Object && self.Object->ClassType()->OwnsPublicMethod(m) ? m : nullptr;
+}
+
+vcl::TObject* objectOfValue(const Variant& value) {
+  return value.vt == varDispatch ? objectBehind(value.pdispVal) : nullptr;
+}
+constexpr vcl::TObjectValues kObjectValues{&objectOfValue, &VarFromObject};
+
+HRESULT callPublicMethod(TSelfRef self, const vcl::TPublicMethod& m, Variant* args, int32_t argCount,
+                         Variant& result) {
+  if (argCount != m.ParamCount) return DISP_E_BADPARAMCOUNT;
+  variantClear(result);
+  m.Call(self.Object, args, result, kObjectValues);
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT TQzompWrapper::GetMember(DISPID id, Variant* args, int32_t argCount, Variant& result) {
@@ -491,6 +513,7 @@ HRESULT TQzompWrapper::GetMember(DISPID id, Variant* args, int32_t argCount, Var
     variantCopy(result, static_cast<const TRegisteredConstInfo*>(ref)->Value.get());
     return S_OK;
   }
+  if (const vcl::TPublicMethod* m = publicMethodOf(self, id)) return callPublicMethod(self, *m, args, argCount, result);
   const vcl::TPropInfo* prop = publishedOf(self, id);
   if (!prop) return DISP_E_MEMBERNOTFOUND;
   if (prop->Access == vcl::TPropAccess::Object && argCount > 0)
@@ -529,6 +552,10 @@ HRESULT TQzompWrapper::PutMember(DISPID id, Variant* args, int32_t argCount) {
     return S_OK;
   }
   if (IsConstInfo(ref)) return DISP_E_MEMBERNOTFOUND;
+  if (const vcl::TPublicMethod* m = publicMethodOf(self, id)) {
+    VariantHolder dropped;
+    return callPublicMethod(self, *m, args, argCount, dropped.get());
+  }
   const vcl::TPropInfo* prop = publishedOf(self, id);
   if (!prop) return DISP_E_MEMBERNOTFOUND;
   if (argCount < 1) return DISP_E_BADPARAMCOUNT;

@@ -1,6 +1,7 @@
 #include "platform/vcl/buttons.h"
 
 #include "platform/vcl/forms.h"
+#include "platform/vcl/public_methods.h"
 
 namespace vcl {
 namespace {
@@ -41,7 +42,8 @@ const TClass& TSpeedButton::staticClass() {
                         publishedProperty<&Self::Margin, &Self::Margin>("Margin", -1),
                         publishedProperty<&Self::NumGlyphs, &Self::NumGlyphs>("NumGlyphs", 1),
                         publishedProperty<&Self::Spacing, &Self::Spacing>("Spacing", 4),
-                        publishedProperty<&Self::Transparent, &Self::Transparent>("Transparent", 1)}}));
+                        publishedProperty<&Self::Transparent, &Self::Transparent>("Transparent", 1)}}),
+      {publicMethod<&Self::Click>("Click")});
   return info;
 }
 

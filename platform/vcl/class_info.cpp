@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 #include "platform/rtl/engine_context.h"
@@ -28,7 +29,8 @@ bool TPropInfo::isBoolean() const noexcept { return PropType == typeInfoOf<bool>
 
 TClass::TClass(const char* name, const TClass* parent, TObject* (*factory)(),
                std::vector<TPropInfo> properties, std::vector<TPublishedMethod> methods,
-               std::vector<TMethodSlot> virtualMethods, std::vector<TMethodSlot> dynamicMethods)
+               std::vector<TMethodSlot> virtualMethods, std::vector<TMethodSlot> dynamicMethods,
+               std::vector<TPublicMethod> publicMethods)
     : ClassName(name),
       ClassParent(parent),
       TypeInfo{TTypeKind::tkClass, name, TOrdType::otSLong, TFloatType::ftDouble, this},
@@ -36,7 +38,12 @@ TClass::TClass(const char* name, const TClass* parent, TObject* (*factory)(),
       Properties(std::move(properties)),
       Methods(std::move(methods)),
       VirtualMethods(std::move(virtualMethods)),
-      DynamicMethods(std::move(dynamicMethods)) {}
+      DynamicMethods(std::move(dynamicMethods)),
+      PublicMethods(std::move(publicMethods)) {}
+
+TClass::TClass(const char* name, const TClass* parent, TObject* (*factory)(), std::vector<TPropInfo> properties,
+               std::vector<TPublicMethod> publicMethods)
+    : TClass(name, parent, factory, std::move(properties), {}, {}, {}, std::move(publicMethods)) {}
 
 TObject* TClass::CreateInstance() const {
   if (NewInstanceOf) return NewInstanceOf(*this);
@@ -56,19 +63,38 @@ const TPropInfo* TClass::FindProperty(std::string_view name) const noexcept {
   return nullptr;
 }
 
-bool TClass::OwnsProperty(const TPropInfo* info) const noexcept {
-  for (const TClass* c = this; c; c = c->ClassParent)
-    if (!c->Properties.empty() && info >= c->Properties.data() &&
-        info < c->Properties.data() + c->Properties.size())
+namespace {
+// Whether item is an entry of the table of cls or of an ancestor.
+template <class T>
+bool chainHolds(const TClass* cls, const T* item, std::vector<T> TClass::*table) noexcept {
+  for (const TClass* c = cls; c; c = c->ClassParent) {
+    const std::vector<T>& list = c->*table;
+    if (!list.empty() && !std::less<const T*>()(item, list.data()) &&
+        std::less<const T*>()(item, list.data() + list.size()))
       return true;
+  }
   return false;
 }
+}  // namespace
+
+bool TClass::OwnsProperty(const TPropInfo* info) const noexcept { return chainHolds(this, info, &TClass::Properties); }
 
 void* TClass::MethodAddress(std::string_view name) const noexcept {
   for (const TClass* c = this; c; c = c->ClassParent)
     for (const TPublishedMethod& m : c->Methods)
       if (rtl::sameName(m.Name, name)) return m.Code;
   return nullptr;
+}
+
+const TPublicMethod* TClass::FindPublicMethod(std::string_view name) const noexcept {
+  for (const TClass* c = this; c; c = c->ClassParent)
+    for (const TPublicMethod& m : c->PublicMethods)
+      if (rtl::sameName(m.Name, name)) return &m;
+  return nullptr;
+}
+
+bool TClass::OwnsPublicMethod(const TPublicMethod* method) const noexcept {
+  return chainHolds(this, method, &TClass::PublicMethods);
 }
 
 const char* TClass::MethodName(const void* code) const noexcept {

@@ -56,6 +56,22 @@ struct TPublishedMethod {
   void* Code;
 };
 
+// How a script value names an object and how an object becomes a script value. The caller of
+// a public method supplies both: the wrappers that stand for objects live above this library.
+struct TObjectValues {
+  TObject* (*ToObject)(const automation::Variant& value);  // nil for anything but an object
+  void (*FromObject)(automation::Variant& value, TObject* object);
+};
+
+// A public method scripts call by name: its parameter count and a typed adapter that takes
+// the arguments as variants in dispatch order (the last argument first) and stores the
+// result, cleared beforehand, into a variant. Made by publicMethod (public_methods.h).
+struct TPublicMethod {
+  const char* Name;
+  int32_t ParamCount;
+  void (*Call)(TObject* self, automation::Variant* args, automation::Variant& result, const TObjectValues& objects);
+};
+
 // A slot of a class's virtual method table (byte offset) or dynamic method table (index).
 struct TMethodSlot {
   int32_t Slot;
@@ -65,7 +81,11 @@ struct TMethodSlot {
 struct TClass {
   TClass(const char* name, const TClass* parent, TObject* (*factory)(),
          std::vector<TPropInfo> properties = {}, std::vector<TPublishedMethod> methods = {},
-         std::vector<TMethodSlot> virtualMethods = {}, std::vector<TMethodSlot> dynamicMethods = {});
+         std::vector<TMethodSlot> virtualMethods = {}, std::vector<TMethodSlot> dynamicMethods = {},
+         std::vector<TPublicMethod> publicMethods = {});
+  // A class with public methods and no published or virtual ones.
+  TClass(const char* name, const TClass* parent, TObject* (*factory)(), std::vector<TPropInfo> properties,
+         std::vector<TPublicMethod> publicMethods);
   TClass(const TClass&) = delete;
   TClass& operator=(const TClass&) = delete;
 
@@ -79,6 +99,7 @@ struct TClass {
   std::vector<TPublishedMethod> Methods;
   std::vector<TMethodSlot> VirtualMethods;
   std::vector<TMethodSlot> DynamicMethods;
+  std::vector<TPublicMethod> PublicMethods;  // this class's own; scripts reach them by name
 
   bool InheritsFrom(const TClass* ancestor) const noexcept;
   // A new default instance, through NewInstanceOf or NewInstance; nil without either.
@@ -89,6 +110,9 @@ struct TClass {
   void* MethodAddress(std::string_view name) const noexcept;
   // The name under which code is published here or in an ancestor, or nil.
   const char* MethodName(const void* code) const noexcept;
+  // Searched like FindProperty; the most derived class's entry wins.
+  const TPublicMethod* FindPublicMethod(std::string_view name) const noexcept;
+  bool OwnsPublicMethod(const TPublicMethod* method) const noexcept;  // here or in an ancestor
   void* VirtualMethod(int32_t offset) const noexcept;
   void* DynamicMethod(int32_t index) const noexcept;
   // Every published property, the root class's first, in declaration order.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/vcl/forms.h"
+#include "platform/vcl/public_methods.h"
 
 namespace vcl {
 namespace {
@@ -121,7 +122,8 @@ const TClass& TPageControl::staticClass() {
                         publishedProperty<&Self::TabWidth, &Self::TabWidth>("TabWidth", 0),
                         publishedProperty<&Self::OnChange, &Self::OnChange>("OnChange"),
                         publishedProperty<&Self::OnChanging, &Self::OnChanging>("OnChanging")}},
-                       {{"TabStop", 1}, {"TabIndex", published::kNotStored}}));
+                       {{"TabStop", 1}, {"TabIndex", published::kNotStored}}),
+      {publicMethod<&Self::FindNextPage>("FindNextPage"), publicMethod<&Self::SelectNextPage>("SelectNextPage")});
   return info;
 }
 

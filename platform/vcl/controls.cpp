@@ -9,6 +9,7 @@
 #include "platform/vcl/filer.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
+#include "platform/vcl/public_methods.h"
 
 namespace vcl {
 namespace {
@@ -156,7 +157,13 @@ void TMargins::Assign(TPersistent* Source) {
 
 // Each concrete class publishes the groups below that it shows, each property once.
 const TClass& TControl::staticClass() {
-  static const TClass info("TControl", &TComponent::staticClass(), nullptr);
+  using Self = TControl;
+  static const TClass info("TControl", &TComponent::staticClass(), nullptr, {},
+                           {publicMethod<&Self::BringToFront>("BringToFront"), publicMethod<&Self::Hide>("Hide"),
+                            publicMethod<&Self::Invalidate>("Invalidate"), publicMethod<&Self::Refresh>("Refresh"),
+                            publicMethod<&Self::Repaint>("Repaint"), publicMethod<&Self::SendToBack>("SendToBack"),
+                            publicMethod<&Self::SetBounds>("SetBounds"), publicMethod<&Self::Show>("Show"),
+                            publicMethod<&Self::Update>("Update")});
   return info;
 }
 
@@ -591,7 +598,13 @@ void TControl::mouseMove(uint32_t shift, int32_t x, int32_t y) {
 // ---- TWinControl
 
 const TClass& TWinControl::staticClass() {
-  static const TClass info("TWinControl", &TControl::staticClass(), nullptr);
+  using Self = TWinControl;
+  static const TClass info("TWinControl", &TControl::staticClass(), nullptr, {},
+                           {publicMethod<&Self::CanFocus>("CanFocus"),
+                            publicMethod<&Self::ContainsControl>("ContainsControl"),
+                            publicMethod<&Self::FindChildControl>("FindChildControl"),
+                            publicMethod<&Self::Focused>("Focused"), publicMethod<&Self::Realign>("Realign"),
+                            publicMethod<&Self::SetFocus>("SetFocus")});
   return info;
 }
 
@@ -599,6 +612,9 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
 TWinControl::~TWinControl() {
   FDestroyingControl = true;
+  // The parent's tab list holds this control as a TWinControl, which it no longer is when
+  // TControl's destructor takes it from the parent.
+  if (TWinControl* parent = Parent()) std::erase(parent->FTabList, this);
   DestroyControls();
 }
 

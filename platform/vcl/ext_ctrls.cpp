@@ -5,6 +5,7 @@
 #include "platform/vcl/classes_errors.h"
 #include "platform/vcl/file_stream.h"
 #include "platform/vcl/filer.h"
+#include "platform/vcl/public_methods.h"
 
 namespace vcl {
 
@@ -57,7 +58,9 @@ std::string_view graphicClassOf(std::string_view data) {
 }  // namespace
 
 const TClass& TPicture::staticClass() {
-  static const TClass info("TPicture", &TPersistent::staticClass(), []() -> TObject* { return new TPicture(); });
+  static const TClass info("TPicture", &TPersistent::staticClass(), []() -> TObject* { return new TPicture(); }, {},
+                           {publicMethod<&TPicture::LoadFromFile>("LoadFromFile"),
+                            publicMethod<&TPicture::SaveToFile>("SaveToFile")});
   return info;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gui/gui_loader.h"
+#include "platform/vcl/public_methods.h"
 
 namespace vcl {
 namespace {
@@ -44,7 +45,10 @@ const TClass& TMenuItem::staticClass() {
        publishedProperty<&Self::RadioItem, &Self::SetRadioItem>("RadioItem", 0),
        publishedProperty<&Self::ShortCut, &Self::SetShortCut>("ShortCut", 0),
        publishedProperty<&Self::Visible, &Self::SetVisible>("Visible", 1),
-       publishedProperty<&Self::OnClick, &Self::OnClick>("OnClick")});
+       publishedProperty<&Self::OnClick, &Self::OnClick>("OnClick")},
+      {publicMethod<&Self::Add>("Add"), publicMethod<&Self::Clear>("Clear"), publicMethod<&Self::Click>("Click"),
+       publicMethod<&Self::Delete>("Delete"), publicMethod<&Self::Find>("Find"), publicMethod<&Self::IndexOf>("IndexOf"),
+       publicMethod<&Self::Insert>("Insert"), publicMethod<&Self::Remove>("Remove")});
   return info;
 }
 
@@ -302,7 +306,8 @@ const TClass& TPopupMenu::staticClass() {
   static const TClass info("TPopupMenu", &TMenu::staticClass(), []() -> TObject* { return new TPopupMenu(nullptr); },
                            {publishedProperty<&Self::Alignment, &Self::Alignment>("Alignment", 0),
                             publishedProperty<&Self::AutoPopup, &Self::AutoPopup>("AutoPopup", 1),
-                            publishedProperty<&Self::OnPopup, &Self::OnPopup>("OnPopup")});
+                            publishedProperty<&Self::OnPopup, &Self::OnPopup>("OnPopup")},
+                           {publicMethod<&Self::Popup>("Popup")});
   return info;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/rtl/ansi_case.h"
 #include "platform/vcl/classes_errors.h"
 #include "platform/vcl/forms.h"
+#include "platform/vcl/public_methods.h"
 
 namespace vcl {
 namespace {
@@ -177,7 +178,8 @@ const TClass& TButton::staticClass() {
                         publishedProperty<&Self::CommandLinkHint, &Self::CommandLinkHint>("CommandLinkHint"),
                         publishedProperty<&Self::WordWrap, &Self::WordWrap>("WordWrap", 0),
                         publishedProperty<&Self::OnDropDownClick, &Self::OnDropDownClick>("OnDropDownClick")}},
-                       {{"TabStop", 1}}));
+                       {{"TabStop", 1}}),
+      {publicMethod<&Self::Click>("Click")});
   return info;
 }
 
@@ -204,7 +206,8 @@ void TButton::InitializePeer(gui::ControlPeer& peer) {
 // ---- TCheckBox
 
 const TClass& TCustomCheckBox::staticClass() {
-  static const TClass info("TCustomCheckBox", &TButtonControl::staticClass(), nullptr);
+  static const TClass info("TCustomCheckBox", &TButtonControl::staticClass(), nullptr, {},
+                           {publicMethod<&TCustomCheckBox::Click>("Click")});
   return info;
 }
 
@@ -260,7 +263,8 @@ const TClass& TRadioButton::staticClass() {
                        published::tabbing(), published::caption(), published::mouseEvents(), published::focusEvents(),
                        published::action(),
                        {publishedProperty<&Self::Alignment, &Self::SetAlignment>("Alignment", 1),
-                        publishedProperty<&Self::Checked, &Self::SetChecked>("Checked", 0)}}));
+                        publishedProperty<&Self::Checked, &Self::SetChecked>("Checked", 0)}}),
+      {publicMethod<&Self::Click>("Click")});
   return info;
 }
 
@@ -307,7 +311,10 @@ std::vector<TPropInfo> editProperties() {
 }  // namespace
 
 const TClass& TCustomEdit::staticClass() {
-  static const TClass info("TCustomEdit", &TWinControl::staticClass(), nullptr);
+  using Self = TCustomEdit;
+  static const TClass info("TCustomEdit", &TWinControl::staticClass(), nullptr, {},
+                           {publicMethod<&Self::Clear>("Clear"), publicMethod<&Self::ClearSelection>("ClearSelection"),
+                            publicMethod<&Self::SelectAll>("SelectAll")});
   return info;
 }
 
@@ -655,7 +662,8 @@ void TListControlStrings::FillPeer(gui::ControlPeer& peer) const {
 // ---- TCustomListBox
 
 const TClass& TCustomListBox::staticClass() {
-  static const TClass info("TCustomListBox", &TWinControl::staticClass(), nullptr);
+  static const TClass info("TCustomListBox", &TWinControl::staticClass(), nullptr, {},
+                           {publicMethod<&TCustomListBox::Clear>("Clear")});
   return info;
 }
 
@@ -748,7 +756,8 @@ void TCustomListBox::InitializePeer(gui::ControlPeer& peer) {
 // ---- TCustomComboBox
 
 const TClass& TCustomComboBox::staticClass() {
-  static const TClass info("TCustomComboBox", &TWinControl::staticClass(), nullptr);
+  static const TClass info("TCustomComboBox", &TWinControl::staticClass(), nullptr, {},
+                           {publicMethod<&TCustomComboBox::Clear>("Clear")});
   return info;
 }
 

@@ -3,29 +3,19 @@
 // RunScriptFile and freed with its scripter when closed; further instances; modal runs.
 #include <gmock/gmock.h>
 
-#include "platform/gui/gui_loader.h"
 #include "platform/vcl/application.h"
 #include "platform/vcl/ext_ctrls.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/menus.h"
 #include "platform/vcl/std_ctrls.h"
-#include "platform/vcl/visual_classes.h"
 #include "script_component/module_forms.h"
-#include "script_component/native_adapters.h"
 #include "script_component/scripter_run.h"
-#include "script_component/tests/scripter_test_support.h"
+#include "script_component/tests/form_scripter_test_support.h"
 
 namespace script_component::testing {
 namespace {
 
 using ::testing::HasSubstr;
-
-// The toolkit's application ends with the tests, so that the leak checker sees it go.
-class EndApplication : public ::testing::Environment {
- public:
-  void TearDown() override { gui::endApplication(); }
-};
-::testing::Environment* const kEndApplication = ::testing::AddGlobalTestEnvironment(new EndApplication);
 
 constexpr const char* kCopierSource =
     "procedure TForm1.FormCreate(Sender: TObject);\n"
@@ -46,32 +36,12 @@ constexpr const char* kCopierForm =
     "  object Label1: TLabel\n    Caption = 'empty'\n  end\n"
     "end\n";
 
-class ModuleFormsTest : public ScripterTest {
+class ModuleFormsTest : public FormScripterTest {
  protected:
   void SetUp() override {
-    ScripterTest::SetUp();
-    gui::application();
-    vcl::RegisterVisualClasses();
-    RegisterEventTypeOf<vcl::TNotifyEvent>();
+    FormScripterTest::SetUp();
     RegisterEventTypeOf<vcl::TCloseEvent>();
     RegisterEventTypeOf<vcl::TCloseQueryEvent>();
-  }
-  void TearDown() override {
-    settle();
-    ScripterTest::TearDown();
-  }
-
-  // The deferred work of the event loop done: released forms freed.
-  static void settle() { vcl::Application()->ProcessMessages(); }
-
-  std::string writeModule(const std::string& base, const std::string& source, const std::string& form) {
-    writeScript(base + ".dfm", form);
-    return writeScript(base + ".pas", source);
-  }
-
-  template <class T>
-  static T* part(vcl::TComponent* root, const char* name) {
-    return static_cast<T*>(root->FindComponent(name));
   }
 };
 

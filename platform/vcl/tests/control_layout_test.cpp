@@ -267,5 +267,17 @@ TEST(TabOrder, IsThePlaceAmongTheParentsFocusableControls) {
   EXPECT_EQ(late->TabOrder(), 1);
 }
 
+TEST(TabOrder, AControlThatIsDestroyedLeavesItsParentsOrder) {
+  TForm form(nullptr);
+  auto* first = new TEdit(&form);
+  first->SetParent(&form);
+  auto* second = new TEdit(&form);
+  second->SetParent(&form);
+  delete first;
+  EXPECT_EQ(second->TabOrder(), 0);
+  EXPECT_EQ(form.ComponentCount(), 1);
+  EXPECT_EQ(form.ControlCount(), 1);
+}
+
 }  // namespace
 }  // namespace vcl
