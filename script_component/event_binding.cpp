@@ -82,7 +82,19 @@ void scripterCallFunction(void* target, const char* name, int32_t argCount, auto
 
 void runnerCallFunction(void* target, const char* name, int32_t argCount, automation::Variant* args,
                         automation::Variant& result) {
-  static_cast<TScriptRunner*>(target)->CallFunction(name, argCount, args, result);
+  auto* runner = static_cast<TScriptRunner*>(target);
+  auto* scripter = dynamic_cast<TQzScripter*>(runner->LiveScripter());
+  if (!scripter) {
+    runner->CallFunction(name, argCount, args, result);
+    return;
+  }
+  {
+    TQzScripter::BusyScope busy(*scripter);
+    runner->CallFunction(name, argCount, args, result);
+  }
+  // A handler that freed its own module: with nothing of the scripter's running any more,
+  // it may go now.
+  scripter->SettleModuleGone();
 }
 
 TEventStub* BindEvent(vcl::TObject* instance, const vcl::TPropInfo& eventProperty, bool callExisting,

@@ -1,5 +1,6 @@
 #include "script_component/scripter.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -193,6 +194,7 @@ const TRunnerEntry& TQzScripter::ChooseRunnerClass() {
 
 bool TQzScripter::Prepare() {
   std::lock_guard guard(Lock);
+  BusyScope busy(*this);
   if (Runner()) return true;
   struct LoadBracket {
     LoadBracket() { BeginLoad(); }
@@ -296,6 +298,7 @@ bool TQzScripter::CreateRunInfo(const TRunnerEntry& entry, vcl::TComponent* runn
 }
 
 void TQzScripter::CallFunction(const char* name, int32_t argCount, Variant* args, Variant& result) {
+  BusyScope busy(*this);
   if (FChanged) ReleaseRunInfo();
   FAborted = false;
   if (!Prepare()) {
@@ -324,6 +327,7 @@ void TQzScripter::CallFunctionByName(std::string_view name, Variant& result) {
 
 // With ModalRun, a form module is then shown modally and its modal result is the result.
 void TQzScripter::Run(Variant& result) {
+  BusyScope busy(*this);  // the modal form's events too
   CallFunctionByName("", result);
   if (FAborted || !ModalRun) return;
   vcl::TCustomForm* form = ModuleForm();
@@ -415,11 +419,44 @@ void TQzScripter::Notification(vcl::TComponent* AComponent, vcl::TOperation Oper
   FOwnsModule = false;
   ForgetRunModule();
   FModule = nullptr;
+  // Inside a call of the script the runner and this scripter stay until the call is over.
+  if (CalledOnThisThread()) {
+    FModuleGonePending = true;
+    FModuleGoneThread = std::this_thread::get_id();
+    return;
+  }
+  LetGoAfterModule();
+}
+
+namespace {
+// The scripters whose calls are on this thread's stack, the innermost last.
+std::vector<const TQzScripter*>& callsOnThisThread() noexcept {
+  thread_local std::vector<const TQzScripter*> calls;
+  return calls;
+}
+}  // namespace
+
+TQzScripter::BusyScope::BusyScope(const TQzScripter& scripter) { callsOnThisThread().push_back(&scripter); }
+
+TQzScripter::BusyScope::~BusyScope() { callsOnThisThread().pop_back(); }
+
+bool TQzScripter::CalledOnThisThread() const noexcept {
+  const std::vector<const TQzScripter*>& calls = callsOnThisThread();
+  return std::find(calls.begin(), calls.end(), this) != calls.end();
+}
+
+void TQzScripter::LetGoAfterModule() {
   // A root gives up the reference its run made, as a unit does: it goes with the last one.
   if (!FRoot)
     Reset();
   else
     Release();
+}
+
+void TQzScripter::SettleModuleGone() {
+  if (!FModuleGonePending || FModuleGoneThread != std::this_thread::get_id() || CalledOnThisThread()) return;
+  FModuleGonePending = false;
+  LetGoAfterModule();
 }
 
 int TQzScripter::GetUserVarIndex(std::string_view name) {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/automation/dispatch.h"
@@ -182,6 +184,23 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   bool Aborted() const noexcept { return FAborted; }
   bool Changed() const noexcept { return FChanged; }
   bool OwnsModule() const noexcept { return FOwnsModule; }
+  // The module went while the script ran (its own handler freed it): what its going does to
+  // this scripter waits until no call of the script is on that thread's stack. Settles that
+  // once none is; the scripter may be gone afterwards.
+  void SettleModuleGone();
+  // Marks a call into the script (or its preparation) as on this thread's stack for its
+  // lifetime: the scripter is not let go of from this thread meanwhile. Calls on other
+  // threads (a script's threads) do not count: they are stopped before the runner goes.
+  class BusyScope {
+   public:
+    explicit BusyScope(const TQzScripter& scripter);
+    ~BusyScope();
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+  };
+  // Whether the module went during the run; the caller's reference is then the last one
+  // that keeps the scripter, instead of the module.
+  bool TakeModuleGone() noexcept { return std::exchange(FModuleGonePending, false); }
   bool BindEvents() const noexcept { return FBindEvents; }
   void SetBindEvents(bool value) noexcept { FBindEvents = value; }
   const std::string& FilerID() const noexcept { return FFilerID; }
@@ -208,6 +227,9 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   void FreeRunInfo() noexcept;
   // The run's module is gone: neither run info nor runner refers to it any more.
   void ForgetRunModule() noexcept;
+  bool CalledOnThisThread() const noexcept;
+  // With its module gone, a unit lets go of its run, and a root of the reference it keeps.
+  void LetGoAfterModule();
   void Shutdown() noexcept;
   void RemoveUnitItems(const TQzScripter* unit);
   std::string UnitItemName() const;
@@ -251,6 +273,8 @@ class TQzScripter : public TQzSimpleScripter, public IScripterServices {
   vcl::TCustomForm* FHookedForm = nullptr;
   vcl::TCloseEvent PreviousCloseHandler;
   bool FOwnsModule = false;
+  bool FModuleGonePending = false;
+  std::thread::id FModuleGoneThread;  // where the pending going is settled
   bool FChanged = false;
   bool FAborted = false;
   bool FBindEvents = false;

@@ -75,7 +75,8 @@ void RunScripter(automation::ComPtr<TQzScripter>& scripter, RunObserver* observe
       return;
     }
   }
-  if (scripter->Aborted()) {
+  // A run that freed its own module leaves nothing to show or keep.
+  if (scripter->TakeModuleGone() || scripter->Aborted()) {
     scripter = nullptr;
     return;
   }

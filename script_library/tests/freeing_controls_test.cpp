@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "platform/vcl/forms.h"
+#include "platform/vcl/std_ctrls.h"
+#include "script_component/scripter_list.h"
 #include "script_component/scripter_run.h"
 #include "script_component/tests/form_scripter_test_support.h"
 #include "script_library/Classes_imp.h"
@@ -56,6 +58,29 @@ TEST_F(FreeingControlsTest, AFreedControlLeavesItsFormAndItsKeptWrapperActsOnNil
   EXPECT_TRUE(form->Visible()) << "the form is shown after the run, without its freed controls";
   EXPECT_EQ(form->ControlCount(), 1);
   EXPECT_EQ(form->FindComponent("Button1"), nullptr);
+}
+
+constexpr const char* kFreesItsForm =
+    "procedure TForm1.Button2Click(Sender: TObject);\n"
+    "begin Form1.Free; Writeln('freed, still running'); end;\n";
+
+TEST_F(FreeingControlsTest, AHandlerThatFreesItsFormFinishesAndTheScripterGoesAfterIt) {
+  // From the main block: the run ends with no form to show, and the scripter goes with it.
+  writeScript("form.dfm", kForm);
+  EXPECT_EQ(script_component::RunScriptFile(writeScript(
+                "form.pas", std::string(kFreesItsForm) + "begin\n  Button2.Click;\n  Writeln('after');\nend.")),
+            nullptr);
+  EXPECT_EQ(output(), "freed, still running\nafter\n");
+  EXPECT_TRUE(script_component::ScripterList().empty());
+
+  // From the form's event, once it is shown: the user's click.
+  script_component::TQzScripter* s =
+      script_component::RunScriptFile(writeScript("form.pas", std::string(kFreesItsForm) + "begin end."));
+  ASSERT_NE(s, nullptr);
+  static_cast<vcl::TButton*>(s->ModuleForm()->FindComponent("Button2"))->Click();
+  EXPECT_EQ(output(), "freed, still running\n");
+  EXPECT_TRUE(script_component::ScripterList().empty());
+  EXPECT_EQ(vcl::Screen()->FormCount(), 0);
 }
 
 }  // namespace
