@@ -38,6 +38,11 @@ bool RunnerMachineLink::StableNames(int32_t index) {
   return false;
 }
 
+script_vm::TDirectCall RunnerMachineLink::DirectCall(automation::IDispatch* item, automation::DISPID member) {
+  if (const TMethodInfo* routine = directRoutineOf(item, member)) return {&callRoutine, routine};
+  return {};
+}
+
 bool RunnerMachineLink::HasOnError() { return bool(FRunner.OnError); }
 
 void RunnerMachineLink::OnError(const automation::EXCEPINFO& info, int32_t col, int32_t line, bool& handled) {

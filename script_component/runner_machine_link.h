@@ -25,6 +25,7 @@ class RunnerMachineLink final : public script_vm::IRunnerServices,
   automation::IDispatch* GlobalItem(int32_t index) override;
   uint64_t NamesVersion() override;
   bool StableNames(int32_t index) override;
+  script_vm::TDirectCall DirectCall(automation::IDispatch* item, automation::DISPID member) override;
   bool HasOnError() override;
   void OnError(const automation::EXCEPINFO& info, int32_t col, int32_t line, bool& handled) override;
   void HandleError(const automation::EXCEPINFO& info, int32_t col, int32_t line, bool& handled) override;

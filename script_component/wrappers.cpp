@@ -417,11 +417,13 @@ HRESULT targetValue(TSelfRef target, Variant* args, int32_t argCount, Variant& r
 }
 
 HRESULT callMethod(TSelfRef self, const TMethodInfo& m, Variant* args, int32_t argCount, Variant& result) {
-  bool raw = m.CallKind == ckRawRoutine || m.CallKind == ckRawMethod;
+  const bool raw = m.CallKind == ckRawRoutine || m.CallKind == ckRawMethod;
   if (!raw && argCount != m.ParamCount) return DISP_E_BADPARAMCOUNT;
   CallNative(self, m, argCount, args, result);
   return S_OK;
 }
+
+bool isRoutine(const TMethodInfo& m) { return m.CallKind == ckRoutine || m.CallKind == ckRawRoutine; }
 
 vcl::TComponent* ownedComponent(TSelfRef self, DISPID id) {
   if (!self.Object || !self.Object->InheritsFrom(&vcl::TComponent::staticClass())) return nullptr;
@@ -520,6 +522,25 @@ HRESULT TQzompWrapper::GetMember(DISPID id, Variant* args, int32_t argCount, Var
     return readDefault(TSelfRef::of(prop->GetObj(self.Object)), args, argCount, result);
   readPublishedProperty(self.Object, *prop, result);
   return S_OK;
+}
+
+const TMethodInfo* directRoutineOf(IDispatch* item, DISPID id) noexcept {
+  const ComPtr<TQzompWrapper> w = wrapperBehind(item);
+  // Such a wrapper calls its members with no Self, as the routine is called here.
+  if (!w || w->instance() || w->isModuleWrapper()) return nullptr;
+  const void* ref = reinterpret_cast<const void*>(id);
+  if (id == 0 || isComponentId(id) || isHostVarId(id) || IsScriptClass(ref) || !IsMethodInfo(ref)) return nullptr;
+  auto* m = static_cast<const TMethodInfo*>(ref);
+  return isRoutine(*m) ? m : nullptr;
+}
+
+HRESULT callRoutine(const void* routine, Variant* args, int32_t count, Variant& result, EXCEPINFO& error) {
+  try {
+    return callMethod(TSelfRef{}, *static_cast<const TMethodInfo*>(routine), args, count, result);
+  } catch (const rtl::Exception& e) {
+    fillExcepInfo(&error, e);
+    return DISP_E_EXCEPTION;
+  }
 }
 
 HRESULT TQzompWrapper::PutMember(DISPID id, Variant* args, int32_t argCount) {

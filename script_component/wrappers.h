@@ -135,6 +135,13 @@ ComPtr<IDispatch> existingWrapper(void* address);
 // The library wrapper, exposed to every script as "vcl".
 IDispatch* LibraryWrapper();
 
+// The routine that member `id` of `item` calls, when item is a wrapper of no object (the
+// library, a runner's own wrapper) and the member a routine that needs no Self; else nil.
+const TMethodInfo* directRoutineOf(IDispatch* item, DISPID id) noexcept;
+// Calls such a routine as that wrapper's Invoke would for a read or a method call.
+HRESULT callRoutine(const void* routine, automation::Variant* args, int32_t count, automation::Variant& result,
+                    EXCEPINFO& error);
+
 // The module instance whose event is being handled on this thread.
 vcl::TObject*& CurrentInstance() noexcept;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/automation/dispatch.h"
+#include "script_vm/runner_services.h"
 
 namespace script_vm {
 
@@ -16,6 +17,7 @@ struct TCallSiteCache {
   int32_t Position = -1;  // the global item that answered: the first entry, those after it follow
   // Counted, so that an entry still in the runner's lists is the very object that answered.
   std::vector<automation::ComPtr<automation::IDispatch>> Consulted;
+  TDirectCall Direct;  // the answering member, when it can be called without its item
 };
 
 }  // namespace script_vm

@@ -20,6 +20,8 @@ bool sameText(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string_view ansiView(const char* data) noexcept { return {data ? data : "", ansi::length(data)}; }
+
 // The state of one call: what answered, and how.
 struct CallOutcome {
   bool found = false;
@@ -110,6 +112,13 @@ void resolveAtSite(IRunnerServices& runner, TBinProgThreadVars& tv, TCallSiteCac
                    ArgumentList& args, CallOutcome& call) {
   const uint64_t version = runner.NamesVersion();
   if (cache.Version == version && stillConsulted(runner, cache)) {
+    if (const TDirectCall direct = cache.Direct; direct.Call) {
+      variantClear(call.result.get());
+      call.status = direct.Call(direct.Routine, args.data(), static_cast<int32_t>(args.size()), call.result.get(),
+                                call.record);
+      call.found = call.status == S_OK;
+      return;
+    }
     // Held here too: the call may run script code that refills the cache.
     const ComPtr<IDispatch> object = cache.Consulted.front();
     if (cache.IsItem) answerItem(object.get(), call);
@@ -118,7 +127,7 @@ void resolveAtSite(IRunnerServices& runner, TBinProgThreadVars& tv, TCallSiteCac
   }
   cache = TCallSiteCache{};
   if (IDispatch* item = runner.FindItem(name)) {
-    cache = TCallSiteCache{version, DISPID_UNKNOWN, true, -1, {ComPtr<IDispatch>(item)}};
+    cache = TCallSiteCache{version, DISPID_UNKNOWN, true, -1, {ComPtr<IDispatch>(item)}, {}};
     answerItem(item, call);
     return;
   }
@@ -132,7 +141,7 @@ void resolveAtSite(IRunnerServices& runner, TBinProgThreadVars& tv, TCallSiteCac
     if (!knows) continue;
     const ComPtr<IDispatch> answering(item);
     if (fixedAnswers) {
-      cache = TCallSiteCache{version, member, false, i, {}};
+      cache = TCallSiteCache{version, member, false, i, {}, runner.DirectCall(item, member)};
       for (int32_t k = i; k < count; ++k) cache.Consulted.emplace_back(runner.GlobalItem(k));
     }
     invokeMember(answering.get(), member, flags, args, call);
@@ -260,8 +269,14 @@ void Interpreter::callByName(TBinProg& prog, TBinProgThreadVars& tv, int32_t op,
     if (slot >= 0 && slot < tv.FStack.Size()) {
       Variant* target = tv.FStack.Slot(static_cast<int32_t>(slot));
       if (result.vt == varString) {
-        variantClear(*target);
-        *target = Variant::fromUtf8AsWide(AnsiString::share(result.strVal).view());
+        // The machine's strings are wide; the slot's own string takes the text when it can.
+        const std::string_view text = ansiView(result.strVal);
+        if (target->vt == varOleStr) {
+          bstrAssignUtf8(target->bstrVal, text);
+        } else {
+          variantClear(*target);
+          *target = Variant::fromUtf8AsWide(text);
+        }
       } else {
         variantCopy(*target, result);
       }

@@ -16,6 +16,15 @@ using automation::EXCEPINFO;
 using automation::IDispatch;
 using automation::Variant;
 
+// A registered routine that a call site may call straight, without the dispatch interface:
+// the same answer, arguments (last first) and errors as the item's Invoke for that member.
+struct TDirectCall {
+  using Entry = automation::HRESULT (*)(const void* routine, Variant* args, int32_t count, Variant& result,
+                                        EXCEPINFO& error);
+  Entry Call = nullptr;  // null: call through the item
+  const void* Routine = nullptr;
+};
+
 // Frees the native object behind a raised object when its exception is over.
 using ObjectFreer = void (*)(IDispatch* object) noexcept;
 
@@ -60,6 +69,13 @@ class IRunnerServices {
   // Whether global item `index` answers names from the registrations and fixed tables only,
   // so that its answer, or its having none, holds while NamesVersion stays.
   virtual bool StableNames(int32_t index) = 0;
+  // How member `member` of an item that answers with fixed names can be called straight;
+  // valid while NamesVersion stays. Call null when only the item can call it.
+  virtual TDirectCall DirectCall(IDispatch* item, automation::DISPID member) {
+    (void)item;
+    (void)member;
+    return {};
+  }
 
   // The runner's OnError (0-based position); HasOnError false when none is set.
   virtual bool HasOnError() = 0;

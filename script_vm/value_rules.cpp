@@ -193,6 +193,10 @@ bool Interpreter::conditionSlow(TBinProg& prog, int32_t op, Variant* x, const Va
 void Interpreter::moveSlow(Variant* x, const Variant* y) {
   if (!x || !y) raiseInvalidReference();
   if (x == y) return;
+  // Already the same string (s := t after an append through the copy): nothing changes.
+  if (x->vt == y->vt && ((x->vt == varOleStr && x->bstrVal == y->bstrVal) ||
+                         (x->vt == varString && x->strVal == y->strVal)))
+    return;
   VariantHolder value;
   variantCopyInd(value.get(), *y);
   variantMove(*x, value.get());

@@ -176,6 +176,23 @@ BSTR bstrFromUtf8(std::string_view text) {
   return sysAllocString(wide);
 }
 
+void bstrAssignUtf8(BSTR& s, std::string_view text) {
+  if (s && !text.empty() && !bstrIsShared(s) && isAscii(text)) {
+    Header* h = headerOf(s);
+    const size_t room = h->capacityBytes / 2;
+    // A much larger block is let go of rather than kept for a short text.
+    if (room >= text.size() && room <= 2 * text.size() + 16) {
+      widenAscii(text, s);
+      s[text.size()] = 0;
+      h->byteLength = static_cast<uint32_t>(text.size() * 2);
+      return;
+    }
+  }
+  BSTR made = bstrFromUtf8(text);
+  sysFreeString(s);
+  s = made;
+}
+
 std::string bstrToUtf8(BSTR s) { return utf16ToUtf8(bstrView(s)); }
 
 }  // namespace automation

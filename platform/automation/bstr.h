@@ -27,6 +27,9 @@ inline std::u16string_view bstrView(BSTR s) noexcept { return {s ? s : u"", sysS
 
 // Conversions with the system code page (UTF-8). Invalid sequences become U+FFFD.
 BSTR bstrFromUtf8(std::string_view text);
+// s := bstrFromUtf8(text), writing into s's own storage when it has one owner and room of
+// about the text's size (a call's result slot takes each new result so without allocating).
+void bstrAssignUtf8(BSTR& s, std::string_view text);
 std::string bstrToUtf8(BSTR s);
 std::u16string utf8ToUtf16(std::string_view text);
 std::string utf16ToUtf8(std::u16string_view text);

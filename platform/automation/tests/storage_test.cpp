@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/automation/bstr.h"
 #include "platform/automation/dispatch.h"
 #include "platform/automation/safe_array.h"
 #include "platform/automation/variant.h"
@@ -68,6 +71,41 @@ TEST(Bstr, RoundTripsUtf8AndKeepsOleLengthPrefix) {
 
 TEST(Bstr, InvalidUtf8BecomesReplacementCharacter) {
   EXPECT_EQ(bstrToUtf8(BstrHolder(bstrFromUtf8("a\xFF" "b")).get()), "a\xEF\xBF\xBD" "b");
+}
+
+TEST(Bstr, AssignReusesOnlyAnUnsharedBlockOfAboutTheTextsSize) {
+  struct Case {
+    const char* before;
+    bool shared;
+    const char* text;
+    bool sameBlock;
+  };
+  const std::string longText(100, 'x');
+  const Case cases[] = {
+      {"12345", false, "678", true},        // shorter, in the same block
+      {"12345", false, "67890", true},      // as long
+      {"123", false, "45678", false},       // no room
+      {"12345", true, "678", false},        // the other holder keeps its text
+      {longText.c_str(), false, "7", false},  // a much larger block is let go of
+      {"12345", false, "äö", false},        // not ASCII: converted anew
+      {"12345", false, "", false},          // the empty string is no block at all
+      {"", false, "abc", false},
+  };
+  for (const Case& c : cases) {
+    BSTR s = bstrFromUtf8(c.before);
+    BstrHolder other(c.shared ? bstrShare(s) : nullptr);
+    const BSTR block = s;
+    bstrAssignUtf8(s, c.text);
+    BstrHolder held(s);
+    EXPECT_EQ(bstrToUtf8(s), c.text) << c.before << " <- " << c.text;
+    EXPECT_EQ(s == block && s != nullptr, c.sameBlock) << c.before << " <- " << c.text;
+    if (s) {
+      EXPECT_EQ(s[sysStringLen(s)], u'\0') << c.text;
+    }
+    if (c.shared) {
+      EXPECT_EQ(bstrToUtf8(other.get()), c.before);
+    }
+  }
 }
 
 TEST(VariantCopy, SharesStringsAndArraysAndFollowsReferencesOnlyWhenAsked) {
