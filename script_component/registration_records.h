@@ -135,7 +135,20 @@ struct TRegisteredConstInfo {
 // Script names are compared without regard to (ASCII) case.
 struct NameLess {
   using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const noexcept;
+  bool operator()(std::string_view a, std::string_view b) const noexcept {
+    const size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < common; ++i) {
+      const unsigned char x = fold(a[i]), y = fold(b[i]);
+      if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+  }
+
+ private:
+  static unsigned char fold(char c) noexcept {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+  }
 };
 
 template <class T>

@@ -1,16 +1,9 @@
 #include "script_component/registry.h"
 
-#include <strings.h>
-
 #include "platform/rtl/engine_context.h"
 #include "platform/rtl/exceptions.h"
 
 namespace script_component {
-
-bool NameLess::operator()(std::string_view a, std::string_view b) const noexcept {
-  int c = strncasecmp(a.data(), b.data(), std::min(a.size(), b.size()));
-  return c != 0 ? c < 0 : a.size() < b.size();
-}
 
 TNativeRegistry& registry() { return rtl::engine().part<TNativeRegistry>(); }
 

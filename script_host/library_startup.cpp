@@ -54,12 +54,12 @@ std::span<script_library::LibraryUnit* const> libraryUnits() {
   return units;
 }
 
-// Under startLock. The scripters and the units go first, as they use the rest on their way
-// out; the engine context then takes every other piece of state with it.
+// Under startLock. The scripters go first, as they use the rest on their way out; the
+// engine context then takes every other piece of state with it, the units' names too.
 void stopEngine() noexcept {
   SetScriptFileRunner(nullptr);
   script_component::releaseAllScripters();
-  script_library::stopStartedUnits();
+  script_library::forgetStartedUnits();
   rtl::stopEngine();
 }
 

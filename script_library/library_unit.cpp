@@ -140,6 +140,15 @@ std::vector<const LibraryUnit*> startedUnitList() {
   return {startedUnits().units.begin(), startedUnits().units.end()};
 }
 
+void forgetStartedUnits() noexcept {
+  std::vector<LibraryUnit*> units;
+  {
+    std::lock_guard guard(startedUnits().lock);
+    units.swap(startedUnits().units);
+  }
+  for (LibraryUnit* unit : units) unit->freeLists();
+}
+
 void stopStartedUnits() noexcept {
   for (;;) {
     LibraryUnit* last = nullptr;

@@ -101,6 +101,7 @@ class LibraryUnit {
   enum class Step { Records, Routines, ClassRoutines, EventTypes, Classes, Constants, Properties, Variables };
   void enter(Step step);
   void keepRoutine(std::string_view name, TMethodInfo* info);
+  friend void forgetStartedUnits() noexcept;
   void withdraw() noexcept;
   void freeLists() noexcept;
 
@@ -120,6 +121,9 @@ class LibraryUnit {
 void startUnits(std::span<LibraryUnit* const> units);
 // Stops every started unit, the last started first.
 void stopStartedUnits() noexcept;
+// The engine is stopping and the registry goes with it: every started unit counts as
+// stopped, its names left to go with the registry instead of withdrawn one by one.
+void forgetStartedUnits() noexcept;
 // The started units, in start order.
 std::vector<const LibraryUnit*> startedUnitList();
 

@@ -348,7 +348,8 @@ dispatch:
   HANDLER(MakeRef) {
     Variant* x = AT(ins->a);
     Variant* target = AT(ins->b);
-    if (!plain(x) || target->vt == TVariantStack::kOutsideStack) goto slow;
+    // A reference owns nothing either (a call's argument slot holds last round's).
+    if ((!plain(x) && x->vt != varValueRef) || target->vt == TVariantStack::kOutsideStack) goto slow;
     if (x != target) *x = Variant::refTo(target);
     NEXT(1);
   }
