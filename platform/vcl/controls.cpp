@@ -396,7 +396,7 @@ void TControl::ParentShowHintChanged() {
 }
 
 // The 3-D look is only kept (the toolkit's style draws the controls), but it is inherited
-// as the original's is, so that a form file holds it where it is set.
+// from the parent like the font and colour, so that a form file holds it only where it is set.
 void TControl::SetCtl3D(bool Value) {
   FParentCtl3D = false;
   if (FCtl3D == Value) return;
